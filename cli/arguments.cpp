@@ -1,0 +1,89 @@
+#include "arguments.h"
+
+#include "sensors.h"
+
+#include <set>
+
+namespace velandra::cli {
+
+const char* const kUsageLine =
+    "Uso: velandra-calc SENSORE [NOME=TESTO ...] [--json] [--serie E24] [--spice FILE]";
+
+namespace {
+
+Parsed fail(std::string explanation) { return {std::nullopt, {std::move(explanation)}}; }
+
+std::string fieldNames(const CalculatorDefinition& calculator)
+{
+    std::string names;
+    for (const FieldDefinition& field : calculator.fields)
+        names += (names.empty() ? "" : ", ") + std::string(calculator.variableName(field.variable));
+    return names;
+}
+
+const FieldDefinition* findField(const CalculatorDefinition& calculator, std::string_view variable)
+{
+    for (const FieldDefinition& field : calculator.fields)
+        if (calculator.variableName(field.variable) == variable)
+            return &field;
+    return nullptr;
+}
+
+void fillDefaults(Request& request)
+{
+    for (const FieldDefinition& field : request.calculator->fields)
+        request.boxTexts.emplace(std::string(field.box), std::string(field.defaultText));
+}
+
+} // namespace
+
+Parsed parseArguments(const std::vector<std::string>& arguments)
+{
+    Request request;
+    std::vector<std::string> assignments;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        if (argument == "--help" || argument == "-h") {
+            request.help = true;
+        } else if (argument == "--version") {
+            request.version = true;
+        } else if (argument == "--json") {
+            request.json = true;
+        } else if (argument == "--serie" || argument == "--spice") {
+            if (i + 1 == arguments.size())
+                return fail("Manca il valore dopo " + argument + ".");
+            (argument == "--serie" ? request.series : request.spiceFile) = arguments[++i];
+        } else if (argument.starts_with("--")) {
+            return fail("Opzione sconosciuta: " + argument + ".");
+        } else if (!request.calculator && argument.find('=') == std::string::npos) {
+            request.calculator = findCalculator(argument);
+            if (!request.calculator)
+                return fail("Sensore sconosciuto: " + argument + " (usa corrente, tensione, ponte o linearizzato).");
+        } else {
+            assignments.push_back(argument);
+        }
+    }
+    if (request.help || request.version)
+        return {request, {}};
+    if (!request.calculator)
+        return fail("Manca il sensore (corrente, tensione, ponte o linearizzato).");
+
+    std::set<std::string, std::less<>> given;
+    for (const std::string& assignment : assignments) {
+        const std::size_t equals = assignment.find('=');
+        if (equals == std::string::npos)
+            return fail("Argomento senza \"=\": " + assignment + ".");
+        const std::string name = assignment.substr(0, equals);
+        const FieldDefinition* field = findField(*request.calculator, name);
+        if (!field)
+            return fail("Nome sconosciuto per il sensore " + std::string(request.calculator->id) + ": " + name +
+                        " (usa " + fieldNames(*request.calculator) + ").");
+        if (!given.insert(name).second)
+            return fail("Il nome " + name + " è dato due volte.");
+        request.boxTexts[std::string(field->box)] = assignment.substr(equals + 1);
+    }
+    fillDefaults(request);
+    return {request, {}};
+}
+
+} // namespace velandra::cli

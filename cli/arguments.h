@@ -1,0 +1,37 @@
+#pragma once
+// Command line of velandra-calc: which calculator, which box texts, which output.
+
+#include "calculate.h"
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace velandra::cli {
+
+struct Request {
+    bool help = false;
+    bool version = false;
+    bool json = false;
+    const CalculatorDefinition* calculator = nullptr;
+    std::map<std::string, std::string, std::less<>> boxTexts; // by box name, every field filled
+    std::string series;     // "--serie E24"; empty for exact values only
+    std::string spiceFile;  // "--spice FILE"; "-" for standard output; empty for none
+};
+
+struct UsageError {
+    std::string explanation; // one Italian line
+};
+
+// Either a request ready to run or the reason the command line cannot be run.
+struct Parsed {
+    std::optional<Request> request;
+    UsageError error;
+};
+
+Parsed parseArguments(const std::vector<std::string>& arguments);
+
+extern const char* const kUsageLine;
+
+} // namespace velandra::cli

@@ -1,0 +1,74 @@
+#include "json_writer.h"
+
+#include "numbers.h"
+
+#include <cstdio>
+
+namespace velandra::cli {
+
+JsonWriter& JsonWriter::field(std::string_view name, std::string_view text)
+{
+    key(name);
+    quoted(text);
+    needComma_ = true;
+    return *this;
+}
+
+JsonWriter& JsonWriter::number(std::string_view name, double value)
+{
+    key(name);
+    out_ += shortestText(value);
+    needComma_ = true;
+    return *this;
+}
+
+JsonWriter& JsonWriter::key(std::string_view name)
+{
+    separate();
+    quoted(name);
+    out_ += ':';
+    return *this;
+}
+
+JsonWriter& JsonWriter::open(char bracket)
+{
+    if (!out_.empty() && out_.back() != ':')
+        separate();
+    out_ += bracket;
+    needComma_ = false;
+    return *this;
+}
+
+JsonWriter& JsonWriter::close(char bracket)
+{
+    out_ += bracket;
+    needComma_ = true;
+    return *this;
+}
+
+void JsonWriter::separate()
+{
+    if (needComma_)
+        out_ += ',';
+    needComma_ = false;
+}
+
+void JsonWriter::quoted(std::string_view text)
+{
+    out_ += '"';
+    for (const char c : text) {
+        if (c == '"' || c == '\\') {
+            out_ += '\\';
+            out_ += c;
+        } else if (static_cast<unsigned char>(c) < 0x20) {
+            char escape[8];
+            std::snprintf(escape, sizeof escape, "\\u%04x", static_cast<unsigned>(c));
+            out_ += escape;
+        } else {
+            out_ += c; // UTF-8 passes through
+        }
+    }
+    out_ += '"';
+}
+
+} // namespace velandra::cli

@@ -1,0 +1,32 @@
+#pragma once
+// Just enough JSON writing for the command-line calculator's single-line reports.
+
+#include <string>
+#include <string_view>
+
+namespace velandra::cli {
+
+class JsonWriter {
+public:
+    JsonWriter& beginObject() { return open('{'); }
+    JsonWriter& endObject() { return close('}'); }
+    JsonWriter& beginArray(std::string_view key) { return this->key(key).open('['); }
+    JsonWriter& endArray() { return close(']'); }
+    JsonWriter& objectInArray() { return open('{'); }
+    JsonWriter& field(std::string_view key, std::string_view text);
+    JsonWriter& number(std::string_view key, double value);
+
+    const std::string& text() const { return out_; }
+
+private:
+    JsonWriter& key(std::string_view key);
+    JsonWriter& open(char bracket);
+    JsonWriter& close(char bracket);
+    void separate();
+    void quoted(std::string_view text);
+
+    std::string out_;
+    bool needComma_ = false;
+};
+
+} // namespace velandra::cli

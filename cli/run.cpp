@@ -1,0 +1,158 @@
+#include "run.h"
+
+#include "arguments.h"
+#include "json_writer.h"
+#include "sensors.h"
+
+#include <map>
+#include <ostream>
+
+namespace velandra::cli {
+
+namespace {
+
+const char* const kVersion = "velandra-calc 1.0.0";
+
+const char* const kHelp =
+    "Calcola la rete di resistenze dello stadio ad amplificatore operazionale dopo un sensore.\n"
+    "\n"
+    "SENSORE: corrente, tensione, ponte o linearizzato.\n"
+    "NOME=TESTO: il testo di una casella di dati, come nella finestra del sensore:\n"
+    "  corrente      Imin Imax Vomax Vomin Vref\n"
+    "  tensione      Vmin Vmax Vomax Vomin\n"
+    "  ponte         Vdmax Vomax\n"
+    "  linearizzato  Ro DR I E\n"
+    "  Una casella non data tiene il testo d'esempio della finestra.\n"
+    "--json          un oggetto JSON su stdout, con il punto decimale\n"
+    "--serie SERIE   sceglie i valori standard (E3 E6 E12 E24 E48 E96 E192) e ricalcola le uscite\n"
+    "--spice FILE    scrive la netlist per ngspice dello stadio (- per stdout)\n"
+    "\n"
+    "Uscita: 0 risultati, 1 messaggio su una casella o sulla corrente, 2 uso errato, 3 calcolo impossibile.\n";
+
+// The calculate sequence's view of the command line: boxes from arguments, messages kept for the report.
+class CommandLineWindow final : public CalculatorWindow {
+public:
+    CommandLineWindow(const std::map<std::string, std::string, std::less<>>& texts, std::string symbol)
+        : texts_(texts), symbol_(std::move(symbol))
+    {
+    }
+    std::string boxText(std::string_view box) const override
+    {
+        const auto found = texts_.find(box);
+        return found == texts_.end() ? std::string() : found->second;
+    }
+    void setResultText(std::string_view box, const std::string& text) override { results_[std::string(box)] = text; }
+    std::string decimalSymbol() const override { return symbol_; }
+    void showMessage(const std::string&) override {} // the outcome carries the text
+
+    const std::string& resultText(std::string_view box) const { return results_.find(box)->second; }
+
+private:
+    const std::map<std::string, std::string, std::less<>>& texts_;
+    std::string symbol_;
+    std::map<std::string, std::string, std::less<>> results_;
+};
+
+const char* messageKind(const PressOutcome& outcome)
+{
+    if (outcome.kind == PressOutcomeKind::CheckMessage)
+        return "current-check";
+    return outcome.verdict == FieldVerdict::Missing ? "missing" : "invalid";
+}
+
+const char* faultName(ArithmeticFault fault)
+{
+    switch (fault) {
+    case ArithmeticFault::InvalidOperation: return "invalid-operation";
+    case ArithmeticFault::DivisionByZero: return "division-by-zero";
+    case ArithmeticFault::Overflow: return "overflow";
+    case ArithmeticFault::None: break;
+    }
+    return "";
+}
+
+void writeJson(const Request& request, const PressOutcome& outcome, const WindowVariables& variables,
+               const CommandLineWindow& window, std::ostream& out)
+{
+    const CalculatorDefinition& calculator = *request.calculator;
+    JsonWriter json;
+    json.beginObject().field("sensor", calculator.id);
+    switch (outcome.kind) {
+    case PressOutcomeKind::Results:
+        json.field("outcome", "results").beginArray("results");
+        for (const ResultDefinition& result : calculator.results) {
+            json.objectInArray()
+                .field("name", calculator.variableName(result.variable))
+                .number("value", variables[static_cast<std::size_t>(result.variable)])
+                .field("text", window.resultText(result.box))
+                .endObject();
+        }
+        json.endArray();
+        break;
+    case PressOutcomeKind::FieldMessage:
+    case PressOutcomeKind::CheckMessage:
+        json.field("outcome", "message").field("kind", messageKind(outcome));
+        if (outcome.kind == PressOutcomeKind::FieldMessage)
+            json.field("field", calculator.variableName(calculator.fields[static_cast<std::size_t>(outcome.field)].variable));
+        json.field("message", outcome.message);
+        break;
+    case PressOutcomeKind::Fault:
+        json.field("outcome", "fault").field("fault", faultName(outcome.fault)).field("message", outcome.message);
+        break;
+    }
+    out << json.endObject().text() << '\n';
+}
+
+void writePlain(const Request& request, const PressOutcome& outcome, const CommandLineWindow& window,
+                std::ostream& out, std::ostream& err)
+{
+    if (outcome.kind != PressOutcomeKind::Results) {
+        err << outcome.message << '\n';
+        return;
+    }
+    const CalculatorDefinition& calculator = *request.calculator;
+    for (const ResultDefinition& result : calculator.results)
+        out << calculator.variableName(result.variable) << '=' << window.resultText(result.box) << '\n';
+}
+
+int exitCode(const PressOutcome& outcome)
+{
+    switch (outcome.kind) {
+    case PressOutcomeKind::Results: return kResults;
+    case PressOutcomeKind::Fault: return kFault;
+    default: return kMessage;
+    }
+}
+
+} // namespace
+
+int run(const std::vector<std::string>& arguments, const std::string& decimalSymbol, std::ostream& out,
+        std::ostream& err)
+{
+    const Parsed parsed = parseArguments(arguments);
+    if (!parsed.request) {
+        err << parsed.error.explanation << '\n' << kUsageLine << '\n';
+        return kUsage;
+    }
+    const Request& request = *parsed.request;
+    if (request.help) {
+        out << kUsageLine << "\n\n" << kHelp;
+        return kResults;
+    }
+    if (request.version) {
+        out << kVersion << '\n';
+        return kResults;
+    }
+
+    Module1 module;
+    WindowVariables variables{};
+    CommandLineWindow window(request.boxTexts, request.json ? "." : decimalSymbol);
+    const PressOutcome outcome = calculate(*request.calculator, variables, module, window);
+    if (request.json)
+        writeJson(request, outcome, variables, window, out);
+    else
+        writePlain(request, outcome, window, out, err);
+    return exitCode(outcome);
+}
+
+} // namespace velandra::cli

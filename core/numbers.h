@@ -1,0 +1,33 @@
+#pragma once
+// Number rules shared by every calculator: reading a field text, the arithmetic faults
+// that abandon a calculation, and writing a result text.
+
+#include <string>
+#include <string_view>
+
+namespace velandra {
+
+struct FieldNumber {
+    double value = 0.0;
+    bool overflow = false; // the leading number lies beyond the double range
+};
+
+// Value of the longest leading part of the form [sign] digits-with-one-point [e|E [sign] digits];
+// "." is the decimal point whatever the locale. Texts underflowing the doubles read as zero.
+FieldNumber readLeadingNumber(std::string_view text);
+
+enum class ArithmeticFault { None, InvalidOperation, DivisionByZero, Overflow };
+
+// Thin wrappers over the IEEE 754 flags, kept out of line so that no formula step
+// can be moved across them.
+void clearArithmeticFlags();
+ArithmeticFault raisedArithmeticFault();
+
+// "0.0000" pattern: four decimals, every integer digit, no exponent, no grouping, with
+// `decimalSymbol` between integer and decimals. Negative values that round to zero read 0.0000.
+std::string resultText(double value, std::string_view decimalSymbol);
+
+// Shortest text that reads back as the same double ("75.74999999999993").
+std::string shortestText(double value);
+
+} // namespace velandra

@@ -1,0 +1,125 @@
+// velandra-calc run as a real process: outputs, messages on stderr and exit codes.
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+struct ProcessRun {
+    int exitCode = -1;
+    std::string out, err;
+};
+
+std::string shellQuoted(const std::string& text)
+{
+    std::string quoted = "'";
+    for (const char c : text)
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+ProcessRun runCalc(const std::string& arguments, const std::string& environment = "LC_ALL=C")
+{
+    const std::string errFile = ::testing::TempDir() + "velandra-calc-stderr-" + std::to_string(getpid());
+    const std::string command =
+        "env " + environment + " " + shellQuoted(VELANDRA_CALC) + " " + arguments + " 2>" + shellQuoted(errFile);
+    ProcessRun run;
+    FILE* pipe = popen(command.c_str(), "r");
+    char buffer[4096];
+    for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+        run.out.append(buffer, n);
+    const int status = pclose(pipe);
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::stringstream err;
+    err << std::ifstream(errFile).rdbuf();
+    run.err = err.str();
+    return run;
+}
+
+const std::string kUsage = "Uso: velandra-calc SENSORE [NOME=TESTO ...] [--json] [--serie E24] [--spice FILE]\n";
+
+struct CliCase {
+    std::string arguments;
+    int exitCode;
+    std::string out;
+    std::string err;
+};
+
+std::ostream& operator<<(std::ostream& os, const CliCase& c) { return os << "velandra-calc " << c.arguments; }
+
+class Cli : public ::testing::TestWithParam<CliCase> {};
+
+TEST_P(Cli, PrintsAndExitsAsExpected)
+{
+    const ProcessRun run = runCalc(GetParam().arguments);
+    EXPECT_EQ(run.exitCode, GetParam().exitCode);
+    EXPECT_EQ(run.out, GetParam().out);
+    EXPECT_EQ(run.err, GetParam().err);
+}
+
+INSTANTIATE_TEST_SUITE_P(Examples, Cli, ::testing::Values(
+    CliCase{"corrente", 0, "R=75.7500\nR1=18.3906\n", ""},
+    CliCase{"tensione", 0, "X=39.0000\nE=0.2544\n", ""},
+    CliCase{"ponte", 0, "X=6.4444\n", ""},
+    CliCase{"linearizzato", 0, "Vo=-77.0000\nR1=24.0000\n", ""},
+    CliCase{"corrente Imin=4 Imax=20 Vomax=5 Vomin=0", 0, "R=0.3125\nR1=1.2500\n", ""},
+    CliCase{"corrente Imin=", 1, "", "Hai dimenticato di scrivere la corrente minima fornita dal sensore Imin\n"},
+    CliCase{"corrente 'Vref=5 V'", 1, "",
+            "Errore di inserimento dati per tensione di riferimento Vref. Puoi scrivere soltanto numeri razionali con "
+            "il punto come separatore decimale, anche in forma esponenziale. Ad es: 1.23 , 1E-5 , 5E3\n"},
+    CliCase{"linearizzato I=5", 1, "", "La corrente nel sensore è troppo elevata!\n"},
+    CliCase{"ponte Vdmax=0", 3, "", "Calcolo impossibile: con questi dati si ha una divisione per zero.\n"},
+    CliCase{"ponte Vdmax=0 Vomax=0", 3, "", "Calcolo impossibile: con questi dati si ha un'operazione indeterminata.\n"},
+    CliCase{"ponte Vdmax=1E400", 3, "",
+            "Calcolo impossibile: con questi dati un valore supera il campo dei numeri rappresentabili.\n"}));
+
+INSTANTIATE_TEST_SUITE_P(UsageErrors, Cli, ::testing::Values(
+    CliCase{"", 2, "", "Manca il sensore (corrente, tensione, ponte o linearizzato).\n" + kUsage},
+    CliCase{"termocoppia", 2, "", "Sensore sconosciuto: termocoppia (usa corrente, tensione, ponte o linearizzato).\n" + kUsage},
+    CliCase{"ponte Imin=1", 2, "", "Nome sconosciuto per il sensore ponte: Imin (usa Vdmax, Vomax).\n" + kUsage},
+    CliCase{"ponte Vdmax=1 Vdmax=2", 2, "", "Il nome Vdmax è dato due volte.\n" + kUsage},
+    CliCase{"ponte Vdmax=1 5", 2, "", "Argomento senza \"=\": 5.\n" + kUsage},
+    CliCase{"ponte --csv", 2, "", "Opzione sconosciuta: --csv.\n" + kUsage},
+    CliCase{"ponte --json Vdmax=1 Vdmax=2", 2, "", "Il nome Vdmax è dato due volte.\n" + kUsage}));
+
+INSTANTIATE_TEST_SUITE_P(Json, Cli, ::testing::Values(
+    CliCase{"corrente --json", 0,
+            R"({"sensor":"corrente","outcome":"results","results":[{"name":"R","value":75.74999999999993,"text":"75.7500"},)"
+            R"({"name":"R1","value":18.39060925721361,"text":"18.3906"}]})" "\n", ""},
+    CliCase{"--json tensione Vomax=", 1,
+            R"({"sensor":"tensione","outcome":"message","kind":"missing","field":"Vomax","message":"Hai dimenticato di scrivere la tensione massima desiderata in uscita Vo max "})" "\n", ""},
+    CliCase{"linearizzato I=5 --json", 1,
+            R"({"sensor":"linearizzato","outcome":"message","kind":"current-check","message":"La corrente nel sensore è troppo elevata!"})" "\n", ""},
+    CliCase{"ponte Vdmax=0 --json", 3,
+            R"({"sensor":"ponte","outcome":"fault","fault":"division-by-zero","message":"Calcolo impossibile: con questi dati si ha una divisione per zero."})" "\n", ""}));
+
+TEST(CliHelp, HelpAndVersionExitZero)
+{
+    const ProcessRun help = runCalc("--help");
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_TRUE(help.out.starts_with(kUsage)) << help.out;
+    const ProcessRun version = runCalc("--version");
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_TRUE(version.out.starts_with("velandra-calc ")) << version.out;
+}
+
+TEST(CliLocale, ItalianLocaleWritesCommaButJsonKeepsThePoint)
+{
+    const std::string locales = VELANDRA_TEST_LOCALES;
+    if (!std::filesystem::exists(locales + "/it_IT.UTF-8"))
+        GTEST_SKIP() << "no Italian locale built in " << locales;
+    const std::string environment = "LOCPATH=" + locales + " LC_ALL= LANG=C LC_NUMERIC=it_IT.UTF-8";
+    EXPECT_EQ(runCalc("corrente", environment).out, "R=75,7500\nR1=18,3906\n");
+    EXPECT_NE(runCalc("corrente --json", environment).out.find("\"text\":\"75.7500\""), std::string::npos);
+    EXPECT_EQ(runCalc("corrente Vref=0,5", environment).exitCode, 1);
+}
+
+} // namespace
