@@ -1,0 +1,147 @@
+#include "standard/design.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <optional>
+
+namespace velandra::standard {
+namespace {
+
+// False (and a note) for results no resistor can have.
+bool usable(Design& design, const std::string& name, double value) {
+    if (!std::isfinite(value)) {
+        design.notes.push_back(name + " non è un numero finito: nessun valore standard.");
+        return false;
+    }
+    if (value <= 0) {
+        design.notes.push_back(name + " non è positivo: nessun valore standard.");
+        return false;
+    }
+    return true;
+}
+
+std::optional<double> rounded(Design& design, const std::string& name, double exact,
+                              Series series) {
+    if (!usable(design, name, exact)) return std::nullopt;
+    const double value = nearestValue(series, exact);
+    design.parts.push_back({name, value, exact, "kohm", value / exact - 1});
+    return value;
+}
+
+// R1 is taken as it comes, so its error is zero and R2 carries the ratio error.
+std::optional<Pair> ratioPair(Design& design, double ratio, Series series) {
+    if (!usable(design, "R2/R1", ratio)) return std::nullopt;
+    const Pair pair = bestPair(series, ratio);
+    const double wantedR2 = ratio * pair.r1;
+    design.parts.push_back({"R1", pair.r1, pair.r1, "kohm", 0});
+    design.parts.push_back({"R2", pair.r2, wantedR2, "kohm", pair.r2 / wantedR2 - 1});
+    return pair;
+}
+
+// std::to_chars ignores the C locale, which a Qt program may have changed.
+std::string toChars(double value, std::chars_format format, int precision) {
+    char buffer[512];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, format, precision);
+    std::string text(buffer, result.ptr);
+    // "-0.00" after rounding reads as a sign error.
+    if (text.starts_with('-') && text.find_first_not_of("-0.") == std::string::npos)
+        text.erase(0, 1);
+    return text;
+}
+
+std::string localized(std::string text, std::string_view decimal) {
+    const auto dot = text.find('.');
+    if (dot != std::string::npos) text.replace(dot, 1, decimal);
+    return text;
+}
+
+// Six significant digits without trailing zeros: 75, 18.2, 3.32, 0.0475.
+std::string partValue(double value) {
+    if (!std::isfinite(value) || value == 0)
+        return toChars(value, std::chars_format::general, 6);
+    const int decimals = 5 - static_cast<int>(std::floor(std::log10(std::abs(value))));
+    if (decimals > 12) return toChars(value, std::chars_format::general, 6);
+    std::string text = toChars(value, std::chars_format::fixed, std::max(decimals, 0));
+    if (text.find('.') != std::string::npos) {
+        text.erase(text.find_last_not_of('0') + 1);
+        if (text.ends_with('.')) text.pop_back();
+    }
+    return text;
+}
+
+}  // namespace
+
+std::optional<double> Design::value(std::string_view partName) const {
+    const auto found = std::ranges::find(parts, partName, &Part::name);
+    if (found == parts.end()) return std::nullopt;
+    return found->value;
+}
+
+Design designCorrente(const CorrenteInput& in, const CorrenteExact& exact, Series series) {
+    Design design;
+    const auto r = rounded(design, "R", exact.r, series);
+    const auto r1 = rounded(design, "R1", exact.r1, series);
+    if (r && r1) {
+        const auto vo = [&](double i) { return *r * (i - in.vref / *r1); };
+        design.outputs.push_back({"Vo(Imin)", "Imin", vo(in.imin), in.vomin, "V"});
+        design.outputs.push_back({"Vo(Imax)", "Imax", vo(in.imax), in.vomax, "V"});
+    }
+    return design;
+}
+
+Design designTensione(const TensioneInput& in, const TensioneExact& exact, Series series) {
+    Design design;
+    if (const auto pair = ratioPair(design, exact.x, series)) {
+        const double x = pair->ratio();
+        const auto vo = [&](double v) { return v * (1 + x) - exact.e * x; };
+        design.outputs.push_back({"Vo(Vmin)", "Vmin", vo(in.vmin), in.vomin, "V"});
+        design.outputs.push_back({"Vo(Vmax)", "Vmax", vo(in.vmax), in.vomax, "V"});
+    }
+    return design;
+}
+
+Design designPonte(const PonteInput& in, const PonteExact& exact, Series series) {
+    Design design;
+    if (const auto pair = ratioPair(design, exact.x, series)) {
+        const double vo = in.vdmax * (1 + 2 * pair->ratio());
+        design.outputs.push_back({"Vo(Vdmax)", "Vdmax", vo, in.vomax, "V"});
+    }
+    return design;
+}
+
+Design designLinearizzato(const LinearizzatoInput& in, const LinearizzatoExact& exact,
+                          Series series) {
+    Design design;
+    if (const auto r1 = rounded(design, "R1", exact.r1, series)) {
+        const double amperes = in.e / (*r1 * 1000 + in.ro);
+        design.outputs.push_back({"Vo(DR)", "DR", -amperes * in.dr * 1000, exact.vo, "mV"});
+        design.outputs.push_back({"I", "", amperes * 1000, in.i, "mA"});
+    }
+    return design;
+}
+
+std::string formatPart(const Part& part, std::string_view decimal) {
+    std::string error = toChars(part.error * 100, std::chars_format::fixed, 2);
+    if (!error.starts_with('-')) error.insert(0, "+");
+    return part.name + "=" + localized(partValue(part.value), decimal) + " " + part.unit +
+           " (" + localized(error, decimal) + " %)";
+}
+
+std::string formatOutput(const Output& output, std::string_view decimal) {
+    const auto number = [&](double v) {
+        return localized(toChars(v, std::chars_format::fixed, 4), decimal);
+    };
+    return output.name + "=" + number(output.value) + " " + output.unit + " (voluto " +
+           number(output.wanted) + ")";
+}
+
+std::string formatDesign(const Design& design, std::string_view decimal) {
+    std::string text;
+    for (const Part& part : design.parts) text += formatPart(part, decimal) + "\n";
+    for (const std::string& note : design.notes) text += note + "\n";
+    for (const Output& output : design.outputs) text += formatOutput(output, decimal) + "\n";
+    return text;
+}
+
+}  // namespace velandra::standard

@@ -1,0 +1,188 @@
+#include "element_builder.h"
+
+#include "diagram_box.h"
+
+#include <QAccessible>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <algorithm>
+#include <map>
+
+namespace velandra::ui {
+
+namespace {
+
+const QColor kPink(255, 192, 192);
+const QColor kTitleRed(255, 0, 0);
+
+QString qs(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+QRect pixelRect(const ElementRow& row)
+{
+    return {twipsToPixels(row.left), twipsToPixels(row.top), twipsToPixels(row.width), twipsToPixels(row.height)};
+}
+
+bool isLabel(ElementKind kind)
+{
+    switch (kind) {
+    case ElementKind::HeadingLabel:
+    case ElementKind::FieldLabel:
+    case ElementKind::UnitLabel:
+    case ElementKind::NoteLabel:
+    case ElementKind::TitleLabel:
+    case ElementKind::ResultBox:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void setBackground(QWidget* widget, QPalette::ColorRole role, const QColor& colour)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(role, colour);
+    widget->setPalette(palette);
+}
+
+QLabel* makeLabel(QWidget* parent, const ElementRow& row)
+{
+    auto* label = new QLabel(qs(row.text), parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label->setAutoFillBackground(true); // opaque, as a neighbour's text must not show through
+    label->setFocusPolicy(Qt::NoFocus);
+    if (row.kind == ElementKind::TitleLabel)
+        setBackground(label, QPalette::WindowText, kTitleRed);
+    if (row.kind == ElementKind::ResultBox) {
+        setBackground(label, QPalette::Window, kPink);
+        label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        label->setIndent(4);
+    }
+    return label;
+}
+
+QWidget* makeControl(QWidget* parent, const ElementRow& row)
+{
+    switch (row.kind) {
+    case ElementKind::InputBox: {
+        auto* box = new QLineEdit(qs(row.text), parent);
+        box->setCursorPosition(0);
+        return box;
+    }
+    case ElementKind::CalculateButton: {
+        auto* button = new QPushButton(qs(row.text), parent);
+        button->setAutoDefault(false); // Enter in a box must not calculate
+        button->setFocusPolicy(Qt::StrongFocus);
+        setBackground(button, QPalette::Button, kPink);
+        return button;
+    }
+    case ElementKind::OptionButton:
+        return new QRadioButton(qs(row.text), parent);
+    case ElementKind::DiagramBox:
+        return new DiagramBox(qs(row.text), parent);
+    default:
+        return makeLabel(parent, row);
+    }
+}
+
+void addArrowLines(QWidget& window, const std::vector<ArrowTip>& arrows)
+{
+    int number = 0;
+    for (const ArrowTip& tip : arrows) {
+        const int lines[3][4] = {{tip.x - 480, tip.y, tip.x, tip.y},
+                                 {tip.x - 120, tip.y - 120, tip.x, tip.y},
+                                 {tip.x, tip.y, tip.x - 120, tip.y + 120}};
+        for (const auto& line : lines) {
+            auto* element = new QObject(&window);
+            element->setObjectName(QStringLiteral("Line%1").arg(++number));
+            element->setProperty("x1", line[0]);
+            element->setProperty("y1", line[1]);
+            element->setProperty("x2", line[2]);
+            element->setProperty("y2", line[3]);
+        }
+    }
+}
+
+void chainTabOrder(QWidget& window, const WindowTable& table)
+{
+    std::map<int, QWidget*> focusable;
+    for (const ElementRow& row : table.elements)
+        if (!isLabel(row.kind))
+            focusable[row.tabIndex] = window.findChild<QWidget*>(qs(row.name));
+    QWidget* previous = nullptr;
+    for (const auto& [index, widget] : focusable) {
+        if (previous)
+            QWidget::setTabOrder(previous, widget);
+        previous = widget;
+    }
+    if (!focusable.empty())
+        focusable.begin()->second->setFocus();
+}
+
+} // namespace
+
+QFont fontFor(FontSpec spec)
+{
+    QFont font;
+    font.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"), QStringLiteral("Arial"),
+                      QStringLiteral("DejaVu Sans")});
+    font.setPixelSize(spec.pixelSize);
+    font.setBold(spec.bold);
+    return font;
+}
+
+FontSpec fontSpecFor(const ElementRow& row, FontSpec windowFont)
+{
+    switch (row.font) {
+    case FontRole::Window: return windowFont;
+    case FontRole::SmallBold: return kSmallBold;
+    case FontRole::MediumBold: return kMediumBold;
+    case FontRole::LargeBold: return kLargeBold;
+    case FontRole::OfKind: break;
+    }
+    switch (row.kind) {
+    case ElementKind::HeadingLabel:
+    case ElementKind::TitleLabel:
+    case ElementKind::OptionButton:
+        return kLargeBold;
+    case ElementKind::NoteLabel:
+    case ElementKind::DiagramBox:
+        return windowFont;
+    default:
+        return kSmallBold;
+    }
+}
+
+const QIcon& windowIcon()
+{
+    static const QIcon icon(QStringLiteral(":/assets/velandra.ico"));
+    return icon;
+}
+
+void buildWindow(QWidget& window, const WindowTable& table)
+{
+    window.setObjectName(qs(table.name));
+    window.setWindowTitle(qs(table.caption));
+    window.setWindowIcon(windowIcon());
+    window.setFont(fontFor(table.windowFont));
+    window.resize(twipsToPixels(table.clientWidth), twipsToPixels(table.clientHeight));
+
+    std::vector<const ElementRow*> rows;
+    for (const ElementRow& row : table.elements)
+        rows.push_back(&row);
+    std::stable_partition(rows.begin(), rows.end(), [](const ElementRow* row) { return isLabel(row->kind); });
+    for (const ElementRow* row : rows) {
+        QWidget* element = makeControl(&window, *row);
+        element->setObjectName(qs(row->name));
+        element->setGeometry(pixelRect(*row));
+        element->setFont(fontFor(fontSpecFor(*row, table.windowFont)));
+    }
+    addArrowLines(window, table.arrows);
+    chainTabOrder(window, table);
+}
+
+} // namespace velandra::ui

@@ -1,0 +1,21 @@
+#pragma once
+// Builds a window's elements from its table: kinds, names, rectangles, fonts, colours, tab order.
+
+#include "element_table.h"
+
+#include <QFont>
+#include <QIcon>
+
+class QWidget;
+
+namespace velandra::ui {
+
+QFont fontFor(FontSpec spec);
+FontSpec fontSpecFor(const ElementRow& row, FontSpec windowFont);
+const QIcon& windowIcon();
+
+// Gives `window` its name, caption, icon, client size and every element of `table`.
+// Labels are created first so that boxes, buttons and the diagram lie above them.
+void buildWindow(QWidget& window, const WindowTable& table);
+
+} // namespace velandra::ui

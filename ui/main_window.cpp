@@ -1,0 +1,83 @@
+#include "main_window.h"
+
+#include "calculator_frame.h"
+#include "element_builder.h"
+#include "windows.h"
+
+#include <QCloseEvent>
+#include <QMouseEvent>
+
+namespace velandra::ui {
+
+namespace {
+// For each released option: the slot shown, then the slots hidden, in this order.
+constexpr std::array<std::array<int, 4>, 4> kSwitchOrder = {{
+    {0, 1, 2, 3},
+    {1, 0, 2, 3},
+    {2, 3, 1, 0},
+    {3, 2, 1, 0},
+}};
+} // namespace
+
+MainWindow::MainWindow(Module1& module, const std::array<const WindowTable*, 4>& slotTables)
+    : module_(module), tables_(slotTables)
+{
+    buildWindow(*this, mainWindowTable());
+    for (int slot = 0; slot < 4; ++slot) {
+        options_[slot] = findChild<QWidget*>(QStringLiteral("Option%1").arg(slot + 1));
+        options_[slot]->installEventFilter(this);
+    }
+}
+
+MainWindow::~MainWindow()
+{
+    for (const QPointer<QWidget>& window : windows_)
+        delete window.data();
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    // Qt delivers a release to the option the button went down on, wherever the pointer is now.
+    if (event->type() == QEvent::MouseButtonRelease) {
+        for (int slot = 0; slot < 4; ++slot)
+            if (watched == options_[slot])
+                switchTo(slot);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+QWidget* MainWindow::slotWindow(int slot) const { return windows_[slot].data(); }
+
+QWidget* MainWindow::ensureWindow(int slot)
+{
+    if (!windows_[slot] && tables_[slot]) {
+        auto* window = new CalculatorForm(*tables_[slot], module_);
+        window->setAttribute(Qt::WA_DeleteOnClose); // closing destroys it; the next switch builds it afresh
+        windows_[slot] = window;
+    }
+    return windows_[slot].data();
+}
+
+void MainWindow::switchTo(int slot)
+{
+    const std::array<int, 4>& order = kSwitchOrder[slot];
+    if (QWidget* shown = ensureWindow(order[0])) {
+        shown->show();
+        shown->raise();
+        shown->activateWindow();
+    }
+    for (int i = 1; i < 4; ++i)
+        if (QWidget* hidden = ensureWindow(order[i]))
+            hidden->hide();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    // Closing the main window ends the program, calculator windows included.
+    for (const QPointer<QWidget>& window : windows_)
+        if (window)
+            window->close();
+    event->accept();
+}
+
+} // namespace velandra::ui
