@@ -50,9 +50,14 @@ Parsed parseArguments(const std::vector<std::string>& arguments)
         } else if (argument == "--json") {
             request.json = true;
         } else if (argument == "--serie" || argument == "--spice") {
-            if (i + 1 == arguments.size())
+            if (i + 1 == arguments.size() || arguments[i + 1].empty())
                 return fail("Manca il valore dopo " + argument + ".");
-            (argument == "--serie" ? request.series : request.spiceFile) = arguments[++i];
+            const std::string& value = arguments[++i];
+            if (argument == "--spice") {
+                request.spiceFile = value;
+            } else if (!(request.series = standard::parseSeries(value))) {
+                return fail("Serie sconosciuta: " + value + " (usa E3, E6, E12, E24, E48, E96 o E192).");
+            }
         } else if (argument.starts_with("--")) {
             return fail("Opzione sconosciuta: " + argument + ".");
         } else if (!request.calculator && argument.find('=') == std::string::npos) {
@@ -67,6 +72,8 @@ Parsed parseArguments(const std::vector<std::string>& arguments)
         return {request, {}};
     if (!request.calculator)
         return fail("Manca il sensore (corrente, tensione, ponte o linearizzato).");
+    if (request.json && request.spiceFile == "-")
+        return fail("--json e --spice - scriverebbero entrambi su stdout: dai un file a --spice.");
 
     std::set<std::string, std::less<>> given;
     for (const std::string& assignment : assignments) {

@@ -2,6 +2,7 @@
 // Command line of velandra-calc: which calculator, which box texts, which output.
 
 #include "calculate.h"
+#include "standard/series.h"
 
 #include <map>
 #include <optional>
@@ -16,8 +17,8 @@ struct Request {
     bool json = false;
     const CalculatorDefinition* calculator = nullptr;
     std::map<std::string, std::string, std::less<>> boxTexts; // by box name, every field filled
-    std::string series;     // "--serie E24"; empty for exact values only
-    std::string spiceFile;  // "--spice FILE"; "-" for standard output; empty for none
+    std::optional<standard::Series> series; // "--serie E24": standard parts after the exact results
+    std::string spiceFile;                  // "--spice FILE": netlist of the stage; "-" for standard output
 };
 
 struct UsageError {

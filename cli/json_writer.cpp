@@ -22,6 +22,14 @@ JsonWriter& JsonWriter::number(std::string_view name, double value)
     return *this;
 }
 
+JsonWriter& JsonWriter::element(std::string_view text)
+{
+    separate();
+    quoted(text);
+    needComma_ = true;
+    return *this;
+}
+
 JsonWriter& JsonWriter::key(std::string_view name)
 {
     separate();

@@ -15,11 +15,12 @@ public:
     JsonWriter& objectInArray() { return open('{'); }
     JsonWriter& field(std::string_view key, std::string_view text);
     JsonWriter& number(std::string_view key, double value);
+    JsonWriter& element(std::string_view text); // a string inside an array
+    JsonWriter& key(std::string_view key);
 
     const std::string& text() const { return out_; }
 
 private:
-    JsonWriter& key(std::string_view key);
     JsonWriter& open(char bracket);
     JsonWriter& close(char bracket);
     void separate();

@@ -3,9 +3,13 @@
 #include "arguments.h"
 #include "json_writer.h"
 #include "sensors.h"
+#include "standard_report.h"
 
+#include <fstream>
 #include <map>
+#include <optional>
 #include <ostream>
+#include <stdexcept>
 
 namespace velandra::cli {
 
@@ -27,7 +31,9 @@ const char* const kHelp =
     "--serie SERIE   sceglie i valori standard (E3 E6 E12 E24 E48 E96 E192) e ricalcola le uscite\n"
     "--spice FILE    scrive la netlist per ngspice dello stadio (- per stdout)\n"
     "\n"
-    "Uscita: 0 risultati, 1 messaggio su una casella o sulla corrente, 2 uso errato, 3 calcolo impossibile.\n";
+    "\n"
+    "Uscita: 0 risultati, 1 messaggio su una casella o sulla corrente, 2 uso errato, 3 calcolo impossibile,\n"
+    "4 netlist non scritta (file non scrivibile o resistenza non positiva).\n";
 
 // The calculate sequence's view of the command line: boxes from arguments, messages kept for the report.
 class CommandLineWindow final : public CalculatorWindow {
@@ -71,8 +77,33 @@ const char* faultName(ArithmeticFault fault)
     return "";
 }
 
+void writeStandardJson(JsonWriter& json, standard::Series series, const standard::Design& design)
+{
+    json.key("standard").beginObject().field("serie", standard::seriesName(series)).beginArray("parts");
+    for (const standard::Part& part : design.parts)
+        json.objectInArray()
+            .field("name", part.name)
+            .number("value", part.value)
+            .field("unit", part.unit)
+            .number("error", part.error)
+            .endObject();
+    json.endArray().beginArray("outputs");
+    for (const standard::Output& output : design.outputs)
+        json.objectInArray()
+            .field("name", output.name)
+            .field("at", output.point)
+            .number("value", output.value)
+            .number("wanted", output.wanted)
+            .field("unit", output.unit)
+            .endObject();
+    json.endArray().beginArray("notes");
+    for (const std::string& note : design.notes)
+        json.element(note);
+    json.endArray().endObject();
+}
+
 void writeJson(const Request& request, const PressOutcome& outcome, const WindowVariables& variables,
-               const CommandLineWindow& window, std::ostream& out)
+               const CommandLineWindow& window, const std::optional<standard::Design>& design, std::ostream& out)
 {
     const CalculatorDefinition& calculator = *request.calculator;
     JsonWriter json;
@@ -88,6 +119,8 @@ void writeJson(const Request& request, const PressOutcome& outcome, const Window
                 .endObject();
         }
         json.endArray();
+        if (design)
+            writeStandardJson(json, *request.series, *design);
         break;
     case PressOutcomeKind::FieldMessage:
     case PressOutcomeKind::CheckMessage:
@@ -104,7 +137,7 @@ void writeJson(const Request& request, const PressOutcome& outcome, const Window
 }
 
 void writePlain(const Request& request, const PressOutcome& outcome, const CommandLineWindow& window,
-                std::ostream& out, std::ostream& err)
+                const std::optional<standard::Design>& design, std::ostream& out, std::ostream& err)
 {
     if (outcome.kind != PressOutcomeKind::Results) {
         err << outcome.message << '\n';
@@ -113,6 +146,31 @@ void writePlain(const Request& request, const PressOutcome& outcome, const Comma
     const CalculatorDefinition& calculator = *request.calculator;
     for (const ResultDefinition& result : calculator.results)
         out << calculator.variableName(result.variable) << '=' << window.resultText(result.box) << '\n';
+    if (design)
+        out << standard::formatDesign(*design, window.decimalSymbol());
+}
+
+// Writes the stage's netlist where --spice asked; false (and why, on `err`) when it cannot.
+bool writeNetlist(const Request& request, const WindowVariables& variables,
+                  const std::optional<standard::Design>& design, std::ostream& out, std::ostream& err)
+{
+    std::string netlist;
+    try {
+        netlist = stageNetlist(*request.calculator, variables, design ? &*design : nullptr);
+    } catch (const std::invalid_argument& why) {
+        err << "Netlist non scritta: " << why.what() << ".\n";
+        return false;
+    }
+    if (request.spiceFile == "-") {
+        out << netlist;
+        return true;
+    }
+    std::ofstream file(request.spiceFile, std::ios::binary);
+    if (!(file << netlist) || !file.flush()) {
+        err << "Netlist non scritta: impossibile scrivere il file " << request.spiceFile << ".\n";
+        return false;
+    }
+    return true;
 }
 
 int exitCode(const PressOutcome& outcome)
@@ -148,10 +206,17 @@ int run(const std::vector<std::string>& arguments, const std::string& decimalSym
     WindowVariables variables{};
     CommandLineWindow window(request.boxTexts, request.json ? "." : decimalSymbol);
     const PressOutcome outcome = calculate(*request.calculator, variables, module, window);
+    const bool succeeded = outcome.kind == PressOutcomeKind::Results;
+    std::optional<standard::Design> design;
+    if (succeeded && request.series)
+        design = standardDesign(*request.calculator, variables, *request.series);
+
     if (request.json)
-        writeJson(request, outcome, variables, window, out);
-    else
-        writePlain(request, outcome, window, out, err);
+        writeJson(request, outcome, variables, window, design, out);
+    else if (request.spiceFile != "-" || !succeeded) // a netlist on stdout stands alone, ready for ngspice
+        writePlain(request, outcome, window, design, out, err);
+    if (succeeded && !request.spiceFile.empty() && !writeNetlist(request, variables, design, out, err))
+        return kNetlistNotWritten;
     return exitCode(outcome);
 }
 

@@ -26,7 +26,7 @@ std::string number(double value) {
 
 void requireResistor(std::string_view name, double value) {
     if (!std::isfinite(value) || value <= 0)
-        throw std::invalid_argument("netlist: " + std::string(name) + " deve essere positivo");
+        throw std::invalid_argument(std::string(name) + " deve essere positivo");
 }
 
 // Sweep shared by every stage: steps of 1/8 are exact in binary, so the

@@ -101,6 +101,58 @@ INSTANTIATE_TEST_SUITE_P(Json, Cli, ::testing::Values(
     CliCase{"ponte Vdmax=0 --json", 3,
             R"({"sensor":"ponte","outcome":"fault","fault":"division-by-zero","message":"Calcolo impossibile: con questi dati si ha una divisione per zero."})" "\n", ""}));
 
+INSTANTIATE_TEST_SUITE_P(StandardParts, Cli, ::testing::Values(
+    CliCase{"corrente --serie E24", 0,
+            "R=75.7500\nR1=18.3906\nR=75 kohm (-0.99 %)\nR1=18 kohm (-2.12 %)\n"
+            "Vo(Imin)=1.1417 V (voluto 1.6000)\nVo(Imax)=4.1417 V (voluto 4.6300)\n", ""},
+    CliCase{"corrente Imin=0 Imax=1 Vomax=2 Vomin=1 --serie e12", 0,
+            "R=1.0000\nR1=-5.0000\nR=1 kohm (+0.00 %)\nR1 non è positivo: nessun valore standard.\n", ""},
+    CliCase{"ponte --serie E96 --json", 0,
+            R"j({"sensor":"ponte","outcome":"results","results":[{"name":"X","value":6.444444444444445,"text":"6.4444"}],)j"
+            R"j("standard":{"serie":"E96","parts":[{"name":"R1","value":1.58,"unit":"kohm","error":0},)j"
+            R"j({"name":"R2","value":10.2,"unit":"kohm","error":0.0017459624618070269}],)j"
+            R"j("outputs":[{"name":"Vo(Vdmax)","at":"Vdmax","value":5.008101265822784,"wanted":5,"unit":"V"}],"notes":[]}})j" "\n", ""},
+    CliCase{"ponte Vdmax=0 --serie E24", 3, "", "Calcolo impossibile: con questi dati si ha una divisione per zero.\n"},
+    CliCase{"corrente --serie E7", 2, "", "Serie sconosciuta: E7 (usa E3, E6, E12, E24, E48, E96 o E192).\n" + kUsage},
+    CliCase{"corrente --serie", 2, "", "Manca il valore dopo --serie.\n" + kUsage},
+    CliCase{"corrente --json --spice -", 2, "",
+            "--json e --spice - scriverebbero entrambi su stdout: dai un file a --spice.\n" + kUsage},
+    CliCase{"corrente Imin=0 Imax=1 Vomax=2 Vomin=1 --spice -", 4, "",
+            "Netlist non scritta: R1 deve essere positivo.\n"},
+    CliCase{"corrente --spice /nonexistent-folder/x.cir", 4, "R=75.7500\nR1=18.3906\n",
+            "Netlist non scritta: impossibile scrivere il file /nonexistent-folder/x.cir.\n"}));
+
+TEST(CliSpice, NetlistOnStandardOutputStandsAlone)
+{
+    const ProcessRun run = runCalc("linearizzato --spice -");
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_TRUE(run.out.starts_with("* ")) << run.out.substr(0, 80);
+    EXPECT_EQ(run.out.find("Vo="), std::string::npos);
+    EXPECT_NE(run.out.find(".end"), std::string::npos);
+}
+
+// The exported standard design, simulated, gives the output the calculator recomputed.
+TEST(CliSpice, NgspiceReproducesTheStandardDesign)
+{
+    if (std::system("command -v ngspice >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "ngspice is not installed";
+    const std::string netlist = ::testing::TempDir() + "velandra-ponte-" + std::to_string(getpid()) + ".cir";
+    const ProcessRun design = runCalc("ponte --serie E96 --spice " + netlist);
+    ASSERT_EQ(design.exitCode, 0) << design.err;
+    ASSERT_NE(design.out.find("Vo(Vdmax)=5.0081 V"), std::string::npos) << design.out;
+
+    FILE* pipe = popen(("ngspice -b " + netlist + " 2>&1").c_str(), "r");
+    std::string simulated;
+    char buffer[4096];
+    for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+        simulated.append(buffer, n);
+    pclose(pipe);
+    const std::size_t at = simulated.find("vo_vdmax");
+    ASSERT_NE(at, std::string::npos) << simulated;
+    const double vo = std::stod(simulated.substr(simulated.find('=', at) + 1));
+    EXPECT_NEAR(vo, 5.008101265822784, 5.008 * 0.001);
+}
+
 TEST(CliHelp, HelpAndVersionExitZero)
 {
     const ProcessRun help = runCalc("--help");
