@@ -20,6 +20,7 @@ struct FieldDefinition {
     std::string_view box;      // input box name, e.g. "Text5"
     int variable;              // index into WindowVariables
     std::string_view label;    // the quantity as the window labels it, e.g. "Vo min"
+    std::string_view unit;     // "mA", "V", "ohm"
     std::string_view defaultText; // the worked example the box holds when its window opens
     std::string_view missing;  // message for an empty box
     std::string_view invalid;  // message for a box holding a refused character

@@ -41,8 +41,11 @@ void CalculatorForm::calculate() { velandra::calculate(*table_.calculator, varia
 
 void CalculatorForm::describeForAccessibility()
 {
-    for (const FieldDefinition& field : table_.calculator->fields)
-        inputs_.value(qs(field.box))->setAccessibleName(qs(field.label));
+    for (const FieldDefinition& field : table_.calculator->fields) {
+        QLineEdit* box = inputs_.value(qs(field.box));
+        box->setAccessibleName(qs(field.label));
+        box->setAccessibleDescription(QStringLiteral("[%1]").arg(qs(field.unit)));
+    }
     for (const ResultDefinition& result : table_.calculator->results) {
         QString description = qs(result.quantity);
         if (!result.unit.empty())

@@ -1,8 +1,10 @@
 #include "element_builder.h"
 
 #include "diagram_box.h"
+#include "form_label.h"
 
 #include <QAccessible>
+#include <QAccessibleWidget>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -49,7 +51,9 @@ void setBackground(QWidget* widget, QPalette::ColorRole role, const QColor& colo
 
 QLabel* makeLabel(QWidget* parent, const ElementRow& row)
 {
-    auto* label = new QLabel(qs(row.text), parent);
+    // Result boxes keep Qt's own drawing, for their centred numbers; fixed texts wrap at blanks.
+    QLabel* label = row.kind == ElementKind::ResultBox ? new QLabel(qs(row.text), parent)
+                                                       : new FormLabel(qs(row.text), parent);
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -123,6 +127,18 @@ void chainTabOrder(QWidget& window, const WindowTable& table)
         focusable.begin()->second->setFocus();
 }
 
+// The windows are plain QWidgets, which Qt exports with the role of a client area ("filler", an anonymous
+// panel to a screen reader); with the role of a window ("frame") they are announced as windows, by title.
+QAccessibleInterface* accessibleWindow(const QString& className, QObject* object)
+{
+    if (className == QLatin1String("QWidget") && object && object->isWidgetType()) {
+        auto* widget = static_cast<QWidget*>(object);
+        if (widget->isWindow())
+            return new QAccessibleWidget(widget, QAccessible::Window);
+    }
+    return nullptr;
+}
+
 } // namespace
 
 QFont fontFor(FontSpec spec)
@@ -165,6 +181,8 @@ const QIcon& windowIcon()
 
 void buildWindow(QWidget& window, const WindowTable& table)
 {
+    static const bool windowRoleInstalled = (QAccessible::installFactory(accessibleWindow), true);
+    (void)windowRoleInstalled;
     window.setObjectName(qs(table.name));
     window.setWindowTitle(qs(table.caption));
     window.setWindowIcon(windowIcon());

@@ -1,5 +1,6 @@
 #include "message_box.h"
 
+#include <QAbstractButton>
 #include <QMessageBox>
 
 namespace velandra::ui {
@@ -22,6 +23,7 @@ void showMessage(QWidget* parent, const QString& text)
     }
     QMessageBox box(QMessageBox::NoIcon, QString::fromLatin1(kMessageTitle), text, QMessageBox::Ok, parent);
     box.setWindowModality(Qt::ApplicationModal);
+    box.button(QMessageBox::Ok)->setIcon(QIcon()); // no icon anywhere in the box, not even on OK
     box.exec();
 }
 

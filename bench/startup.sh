@@ -1,0 +1,130 @@
+#!/usr/bin/env bash
+# Start-up of velandra and its first switch to a calculator window.
+#
+#   bench/startup.sh [BUILD_DIR]      default build/startup, configured (Release, benchmarks on) and built here
+#
+#   RUNS=15               launches of each program for the time to window
+#   SWITCH_RUNS=21        processes for the first switch (it happens once per process)
+#   TIME_TO_WINDOW=...    the timing tool (default ../shared/tools/time-to-window, beside the repository)
+#
+# 1. Time to window: time-to-window launches velandra and a bare Qt window alternately in one Xvfb and
+#    gives the median of each and their median ratio. Target: velandra at most 1.25 times the bare window.
+# 2. First switch: bench/first_switch times MainWindow::switchTo(0), which builds all four calculator
+#    windows and shows the first, under the offscreen platform and, when Xvfb is there, under xcb.
+#    Target: median under 30 ms.
+# Exit status: 0 within both targets, 1 a target missed, 2 nothing could be measured.
+# Needs: xvfb xdotool (and what the build needs: qt6-base-dev cmake g++ libbenchmark-dev).
+set -euo pipefail
+cd "$(dirname "${BASH_SOURCE[0]}")/.."
+
+build=${1:-build/startup}
+runs=${RUNS:-15}
+switch_runs=${SWITCH_RUNS:-21}
+ttw=${TIME_TO_WINDOW:-../shared/tools/time-to-window}
+max_ratio=1.25
+max_switch_ms=30
+
+if [[ ! -f $build/CMakeCache.txt ]]; then
+  cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DVELANDRA_BENCH=ON -DBUILD_TESTING=OFF >/dev/null
+fi
+targets=(velandra)
+if cmake --build "$build" --target help 2>/dev/null | grep -qw first_switch; then
+  targets+=(first_switch)
+fi
+cmake --build "$build" -j "$(nproc)" --target "${targets[@]}" >/dev/null
+velandra=$build/app/velandra
+first_switch=$build/bench/first_switch
+[[ -x $velandra ]] || { echo "startup.sh: $velandra was not built" >&2; exit 2; }
+
+work=$(mktemp -d)
+xvfb_pid=""
+cleanup() {
+  [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+chmod 700 "$work"
+export XDG_RUNTIME_DIR=$work   # Qt wants one; a desktop session would provide it
+missed=0
+
+# "median min max" of the numbers in a file, in milliseconds from microseconds.
+stats_ms() {
+  sort -n "$1" | awk '{ v[NR] = $1 } END {
+    m = (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
+    printf "%.1f %.1f %.1f\n", m / 1000, v[1] / 1000, v[NR] / 1000 }'
+}
+
+# ---------------------------------------------------------------- 1. time to window
+echo "== time to window: velandra against a bare Qt window, $runs launches each, alternating"
+for tool in Xvfb xdotool; do
+  command -v $tool >/dev/null || { echo "startup.sh: $tool is missing (apt-get install xvfb xdotool)" >&2; exit 2; }
+done
+[[ -x $ttw ]] || { echo "startup.sh: $ttw not found (set TIME_TO_WINDOW)" >&2; exit 2; }
+# time-to-window starts Xvfb without -noreset, so the server resets each time its last client (one of
+# the tool's own xdotool polls) goes away, and a program launched during a reset cannot connect and
+# aborts, ending the whole run. The Xvfb it finds first on PATH keeps the server up instead.
+mkdir "$work/bin"
+printf '#!/bin/sh\nexec %s -noreset "$@"\n' "$(command -v Xvfb)" >"$work/bin/Xvfb"
+chmod +x "$work/bin/Xvfb"
+ratio=""
+for attempt in 1 2 3; do
+  if PATH=$work/bin:$PATH "$ttw" --runs "$runs" --title Velandra -- "$velandra" >"$work/ttw" 2>&1; then
+    ratio=$(awk '/^ratio /{ print $2 }' "$work/ttw")
+    break
+  fi
+  echo "(attempt $attempt did not finish: $(tail -n 1 "$work/ttw"))"
+done
+if [[ -n $ratio ]]; then
+  sed 's/^program     /velandra    /' "$work/ttw"
+  if awk -v r="$ratio" -v m="$max_ratio" 'BEGIN { exit !(r <= m) }'; then
+    echo "start-up: ratio $ratio, within the target of $max_ratio"
+  else
+    echo "start-up: ratio $ratio, OVER the target of $max_ratio"
+    missed=1
+  fi
+else
+  echo "start-up: not measured"
+  cat "$work/ttw"
+fi
+
+# ---------------------------------------------------------------- 2. first switch
+measure_switch() { # platform label
+  : >"$work/switch"
+  : >"$work/painted"
+  local out
+  for _ in $(seq "$switch_runs"); do
+    out=$(QT_QPA_PLATFORM=$1 "$first_switch" 2>/dev/null) || { echo "first_switch failed under $1" >&2; return 1; }
+    awk '/^switch /{ print $2 }' <<<"$out" >>"$work/switch"
+    awk '/^painted /{ print $2 }' <<<"$out" >>"$work/painted"
+  done
+  read -r med min max < <(stats_ms "$work/switch")
+  printf "%-10s switchTo(0) median %5.1f ms (min %.1f, max %.1f)" "$2" "$med" "$min" "$max"
+  read -r pmed pmin pmax < <(stats_ms "$work/painted")
+  printf "   until painted median %5.1f ms (min %.1f, max %.1f)\n" "$pmed" "$pmin" "$pmax"
+  if ! awk -v v="$med" -v m="$max_switch_ms" 'BEGIN { exit !(v < m) }'; then
+    echo "first switch under $2: OVER the target of $max_switch_ms ms"
+    missed=1
+  fi
+}
+
+echo
+echo "== first switch: all four calculator windows built, the first shown, $switch_runs processes"
+if [[ ! -x $first_switch ]]; then
+  echo "first switch: not measured, bench/first_switch is not part of this build"
+else
+  measure_switch offscreen offscreen
+  if command -v Xvfb >/dev/null; then
+    Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset 3>"$work/display" 2>/dev/null &
+    xvfb_pid=$!
+    for _ in $(seq 100); do [[ -s $work/display ]] && break; sleep 0.05; done
+    DISPLAY=":$(cat "$work/display")" measure_switch xcb "xcb (Xvfb)"
+  else
+    echo "xcb: not measured, Xvfb is missing"
+  fi
+  echo "target: switchTo(0) median under $max_switch_ms ms"
+fi
+
+if [[ -z $ratio ]]; then
+  exit 2
+fi
+exit $missed
