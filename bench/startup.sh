@@ -28,7 +28,8 @@ if [[ ! -f $build/CMakeCache.txt ]]; then
   cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DVELANDRA_BENCH=ON -DBUILD_TESTING=OFF >/dev/null
 fi
 targets=(velandra)
-if cmake --build "$build" --target help 2>/dev/null | grep -qw first_switch; then
+# Read the whole target list first: grep -q would close the pipe early and fail it under pipefail.
+if grep -qw first_switch <<<"$(cmake --build "$build" --target help 2>/dev/null)"; then
   targets+=(first_switch)
 fi
 cmake --build "$build" -j "$(nproc)" --target "${targets[@]}" >/dev/null
