@@ -130,37 +130,19 @@ CalculatorDefinition make()
 
 } // namespace
 
-const CalculatorDefinition& currentSensorCalculator()
-{
-    static const CalculatorDefinition definition = current::make();
-    return definition;
-}
-
-const CalculatorDefinition& voltageSensorCalculator()
-{
-    static const CalculatorDefinition definition = voltage::make();
-    return definition;
-}
-
-const CalculatorDefinition& bridgeTransducerCalculator()
-{
-    static const CalculatorDefinition definition = bridge::make();
-    return definition;
-}
-
-const CalculatorDefinition& linearizedBridgeCalculator()
-{
-    static const CalculatorDefinition definition = linearized::make();
-    return definition;
-}
-
 const std::array<const CalculatorDefinition*, 4>& allCalculators()
 {
-    static const std::array<const CalculatorDefinition*, 4> calculators = {
-        &currentSensorCalculator(), &voltageSensorCalculator(), &bridgeTransducerCalculator(),
-        &linearizedBridgeCalculator()};
+    static const std::array<CalculatorDefinition, 4> definitions = {current::make(), voltage::make(), bridge::make(),
+                                                                     linearized::make()};
+    static const std::array<const CalculatorDefinition*, 4> calculators = {&definitions[0], &definitions[1],
+                                                                           &definitions[2], &definitions[3]};
     return calculators;
 }
+
+const CalculatorDefinition& currentSensorCalculator() { return *allCalculators()[0]; }
+const CalculatorDefinition& voltageSensorCalculator() { return *allCalculators()[1]; }
+const CalculatorDefinition& bridgeTransducerCalculator() { return *allCalculators()[2]; }
+const CalculatorDefinition& linearizedBridgeCalculator() { return *allCalculators()[3]; }
 
 const CalculatorDefinition* findCalculator(std::string_view id)
 {

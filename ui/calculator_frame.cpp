@@ -2,6 +2,7 @@
 
 #include "element_builder.h"
 #include "message_box.h"
+#include "qt_text.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -10,10 +11,6 @@
 #include <QPushButton>
 
 namespace velandra::ui {
-
-namespace {
-QString qs(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
-} // namespace
 
 CalculatorForm::CalculatorForm(const WindowTable& table, Module1& module) : table_(table), module_(module)
 {

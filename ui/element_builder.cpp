@@ -2,6 +2,7 @@
 
 #include "diagram_box.h"
 #include "form_label.h"
+#include "qt_text.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -20,7 +21,6 @@ namespace {
 const QColor kPink(255, 192, 192);
 const QColor kTitleRed(255, 0, 0);
 
-QString qs(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 QRect pixelRect(const ElementRow& row)
 {

@@ -163,36 +163,17 @@ const WindowTable& mainWindowTable()
     return table;
 }
 
-const WindowTable& currentSensorWindowTable()
-{
-    static const WindowTable table = makeCurrentSensorWindow();
-    return table;
-}
-
-const WindowTable& voltageSensorWindowTable()
-{
-    static const WindowTable table = makeVoltageSensorWindow();
-    return table;
-}
-
-const WindowTable& bridgeTransducerWindowTable()
-{
-    static const WindowTable table = makeBridgeTransducerWindow();
-    return table;
-}
-
-const WindowTable& linearizedBridgeWindowTable()
-{
-    static const WindowTable table = makeLinearizedBridgeWindow();
-    return table;
-}
-
 const std::array<const WindowTable*, 4>& calculatorWindowTables()
 {
-    static const std::array<const WindowTable*, 4> tables = {
-        &currentSensorWindowTable(), &voltageSensorWindowTable(), &bridgeTransducerWindowTable(),
-        &linearizedBridgeWindowTable()};
-    return tables;
+    static const std::array<WindowTable, 4> tables = {makeCurrentSensorWindow(), makeVoltageSensorWindow(),
+                                                      makeBridgeTransducerWindow(), makeLinearizedBridgeWindow()};
+    static const std::array<const WindowTable*, 4> pointers = {&tables[0], &tables[1], &tables[2], &tables[3]};
+    return pointers;
 }
+
+const WindowTable& currentSensorWindowTable() { return *calculatorWindowTables()[0]; }
+const WindowTable& voltageSensorWindowTable() { return *calculatorWindowTables()[1]; }
+const WindowTable& bridgeTransducerWindowTable() { return *calculatorWindowTables()[2]; }
+const WindowTable& linearizedBridgeWindowTable() { return *calculatorWindowTables()[3]; }
 
 } // namespace velandra::ui

@@ -7,6 +7,8 @@
 #include <QApplication>
 #include <QObject>
 #include <QStringList>
+#include "qt_text.h"
+
 #include <QStyleFactory>
 #include <QTest>
 
@@ -15,10 +17,7 @@
 
 namespace velandra::test {
 
-inline QString qs(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
+using ui::qs;
 
 // The look main() picks, so sizes measured here are the sizes users see.
 inline void prepareApplication()
