@@ -9,18 +9,18 @@ namespace velandra::cli {
 class JsonWriter {
 public:
     JsonWriter& beginObject() { return open('{'); }
+    JsonWriter& beginObject(std::string_view key) { return this->key(key).open('{'); }
     JsonWriter& endObject() { return close('}'); }
     JsonWriter& beginArray(std::string_view key) { return this->key(key).open('['); }
     JsonWriter& endArray() { return close(']'); }
-    JsonWriter& objectInArray() { return open('{'); }
     JsonWriter& field(std::string_view key, std::string_view text);
     JsonWriter& number(std::string_view key, double value);
     JsonWriter& element(std::string_view text); // a string inside an array
-    JsonWriter& key(std::string_view key);
 
     const std::string& text() const { return out_; }
 
 private:
+    JsonWriter& key(std::string_view key);
     JsonWriter& open(char bracket);
     JsonWriter& close(char bracket);
     void separate();

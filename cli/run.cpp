@@ -31,7 +31,6 @@ const char* const kHelp =
     "--serie SERIE   sceglie i valori standard (E3 E6 E12 E24 E48 E96 E192) e ricalcola le uscite\n"
     "--spice FILE    scrive la netlist per ngspice dello stadio (- per stdout)\n"
     "\n"
-    "\n"
     "Uscita: 0 risultati, 1 messaggio su una casella o sulla corrente, 2 uso errato, 3 calcolo impossibile,\n"
     "4 netlist non scritta (file non scrivibile o resistenza non positiva).\n";
 
@@ -79,9 +78,9 @@ const char* faultName(ArithmeticFault fault)
 
 void writeStandardJson(JsonWriter& json, standard::Series series, const standard::Design& design)
 {
-    json.key("standard").beginObject().field("serie", standard::seriesName(series)).beginArray("parts");
+    json.beginObject("standard").field("serie", standard::seriesName(series)).beginArray("parts");
     for (const standard::Part& part : design.parts)
-        json.objectInArray()
+        json.beginObject()
             .field("name", part.name)
             .number("value", part.value)
             .field("unit", part.unit)
@@ -89,7 +88,7 @@ void writeStandardJson(JsonWriter& json, standard::Series series, const standard
             .endObject();
     json.endArray().beginArray("outputs");
     for (const standard::Output& output : design.outputs)
-        json.objectInArray()
+        json.beginObject()
             .field("name", output.name)
             .field("at", output.point)
             .number("value", output.value)
@@ -112,7 +111,7 @@ void writeJson(const Request& request, const PressOutcome& outcome, const Window
     case PressOutcomeKind::Results:
         json.field("outcome", "results").beginArray("results");
         for (const ResultDefinition& result : calculator.results) {
-            json.objectInArray()
+            json.beginObject()
                 .field("name", calculator.variableName(result.variable))
                 .number("value", variables[static_cast<std::size_t>(result.variable)])
                 .field("text", window.resultText(result.box))

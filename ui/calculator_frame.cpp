@@ -23,12 +23,10 @@ CalculatorForm::CalculatorForm(const WindowTable& table, Module1& module) : tabl
     }
     for (const ResultDefinition& result : table.calculator->results)
         results_.insert(qs(result.box), findChild<QLabel*>(qs(result.box)));
-    for (const QObject* line : findChildren<QObject*>(QString(), Qt::FindDirectChildrenOnly)) {
-        if (line->objectName().startsWith(QLatin1String("Line"))) {
-            const auto px = [line](const char* name) { return twipsToPixels(line->property(name).toInt()); };
-            arrowLines_.append(QLine(px("x1"), px("y1"), px("x2"), px("y2")));
-        }
-    }
+    for (const ArrowTip& tip : table.arrows)
+        for (const QLine& line : arrowLines(tip))
+            arrowLines_.append(QLine(twipsToPixels(line.x1()), twipsToPixels(line.y1()), twipsToPixels(line.x2()),
+                                     twipsToPixels(line.y2())));
     describeForAccessibility();
     connect(findChild<QPushButton*>(QStringLiteral("Command1")), &QPushButton::clicked, this,
             &CalculatorForm::calculate);

@@ -19,7 +19,6 @@ public:
     CalculatorForm(const WindowTable& table, Module1& module);
 
     void calculate(); // what a press of Command1 does
-    const WindowVariables& variables() const { return variables_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -38,7 +37,7 @@ private:
     WindowVariables variables_{};
     QHash<QString, QLineEdit*> inputs_;
     QHash<QString, QLabel*> results_;
-    QList<QLine> arrowLines_; // pixels, from the window's Line elements
+    QList<QLine> arrowLines_; // the arrow markers, in pixels
 };
 
 } // namespace velandra::ui

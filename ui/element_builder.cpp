@@ -21,7 +21,6 @@ namespace {
 const QColor kPink(255, 192, 192);
 const QColor kTitleRed(255, 0, 0);
 
-
 QRect pixelRect(const ElementRow& row)
 {
     return {twipsToPixels(row.left), twipsToPixels(row.top), twipsToPixels(row.width), twipsToPixels(row.height)};
@@ -72,11 +71,8 @@ QLabel* makeLabel(QWidget* parent, const ElementRow& row)
 QWidget* makeControl(QWidget* parent, const ElementRow& row)
 {
     switch (row.kind) {
-    case ElementKind::InputBox: {
-        auto* box = new QLineEdit(qs(row.text), parent);
-        box->setCursorPosition(0);
-        return box;
-    }
+    case ElementKind::InputBox:
+        return new QLineEdit(parent); // its window fills in the example text
     case ElementKind::CalculateButton: {
         auto* button = new QPushButton(qs(row.text), parent);
         button->setAutoDefault(false); // Enter in a box must not calculate
@@ -97,16 +93,13 @@ void addArrowLines(QWidget& window, const std::vector<ArrowTip>& arrows)
 {
     int number = 0;
     for (const ArrowTip& tip : arrows) {
-        const int lines[3][4] = {{tip.x - 480, tip.y, tip.x, tip.y},
-                                 {tip.x - 120, tip.y - 120, tip.x, tip.y},
-                                 {tip.x, tip.y, tip.x - 120, tip.y + 120}};
-        for (const auto& line : lines) {
+        for (const QLine& line : arrowLines(tip)) {
             auto* element = new QObject(&window);
             element->setObjectName(QStringLiteral("Line%1").arg(++number));
-            element->setProperty("x1", line[0]);
-            element->setProperty("y1", line[1]);
-            element->setProperty("x2", line[2]);
-            element->setProperty("y2", line[3]);
+            element->setProperty("x1", line.x1());
+            element->setProperty("y1", line.y1());
+            element->setProperty("x2", line.x2());
+            element->setProperty("y2", line.y2());
         }
     }
 }
@@ -140,6 +133,12 @@ QAccessibleInterface* accessibleWindow(const QString& className, QObject* object
 }
 
 } // namespace
+
+std::array<QLine, 3> arrowLines(ArrowTip tip)
+{
+    return {QLine(tip.x - 480, tip.y, tip.x, tip.y), QLine(tip.x - 120, tip.y - 120, tip.x, tip.y),
+            QLine(tip.x, tip.y, tip.x - 120, tip.y + 120)};
+}
 
 QFont fontFor(FontSpec spec)
 {
