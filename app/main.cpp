@@ -1,8 +1,7 @@
 // velandra: the main window and its four calculators.
 
-#include "calculate.h"
-#include "main_window.h"
-#include "windows.h"
+#include "ui/main_window.h"
+#include "ui/window_tables.h"
 
 #include <QApplication>
 #include <QStyleFactory>
@@ -15,8 +14,7 @@ int main(int argc, char** argv)
     // One look on every desktop, so the pink button face shows as a colour and not as a theme's choice.
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
 
-    velandra::Module1 module;
-    velandra::ui::MainWindow form1(module, velandra::ui::calculatorWindowTables());
+    velandra::ui::MainWindow form1(velandra::ui::calculatorWindowTables());
     form1.show();
     return QApplication::exec();
 }

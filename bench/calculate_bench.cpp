@@ -1,44 +1,26 @@
 // One whole press per iteration: box texts in, result texts out.
 
-#include "calculate.h"
-#include "sensors.h"
+#include "core/calculate.h"
+#include "core/calculators.h"
 
 #include <benchmark/benchmark.h>
 
-#include <map>
 #include <string>
+#include <vector>
 
 namespace {
 
 using namespace velandra;
 
-class BenchWindow final : public CalculatorWindow {
-public:
-    explicit BenchWindow(const CalculatorDefinition& calculator)
-    {
-        for (const FieldDefinition& field : calculator.fields)
-            boxes[std::string(field.box)] = std::string(field.defaultText);
-    }
-    std::map<std::string, std::string, std::less<>> boxes, results;
-
-    std::string boxText(std::string_view box) const override { return boxes.find(box)->second; }
-    void setResultText(std::string_view box, const std::string& text) override { results[std::string(box)] = text; }
-    std::string decimalSymbol() const override { return "."; }
-    void showMessage(const std::string&) override {}
-};
-
-void press(benchmark::State& state, const CalculatorDefinition& calculator, const char* variable, const char* text,
+void press(benchmark::State& state, const char* id, const char* variable, const char* text,
            PressOutcomeKind expected)
 {
-    BenchWindow window(calculator);
+    const CalculatorDefinition& calculator = *findCalculator(id);
+    std::vector<std::string> boxes = defaultBoxTexts(calculator);
     if (variable)
-        for (const FieldDefinition& field : calculator.fields)
-            if (calculator.variableName(field.variable) == variable)
-                window.boxes[std::string(field.box)] = text;
-    Module1 module;
-    WindowVariables variables{};
+        boxes[static_cast<std::size_t>(calculator.fieldIndex(variable))] = text;
     for (auto _ : state) {
-        const PressOutcome outcome = calculate(calculator, variables, module, window);
+        const PressOutcome outcome = calculate(calculator, boxes, ".");
         benchmark::DoNotOptimize(outcome);
         if (outcome.kind != expected) {
             state.SkipWithError("unexpected outcome: the fault detection does not work in this build");
@@ -47,21 +29,24 @@ void press(benchmark::State& state, const CalculatorDefinition& calculator, cons
     }
 }
 
-void BM_Current(benchmark::State& s) { press(s, currentSensorCalculator(), nullptr, nullptr, PressOutcomeKind::Results); }
-void BM_Voltage(benchmark::State& s) { press(s, voltageSensorCalculator(), nullptr, nullptr, PressOutcomeKind::Results); }
-void BM_Bridge(benchmark::State& s) { press(s, bridgeTransducerCalculator(), nullptr, nullptr, PressOutcomeKind::Results); }
-void BM_Linearized(benchmark::State& s) { press(s, linearizedBridgeCalculator(), nullptr, nullptr, PressOutcomeKind::Results); }
-void BM_BridgeDivisionByZero(benchmark::State& s) { press(s, bridgeTransducerCalculator(), "Vdmax", "0", PressOutcomeKind::Fault); }
-void BM_CurrentOverflow(benchmark::State& s) { press(s, currentSensorCalculator(), "Vomax", "1E308", PressOutcomeKind::Fault); }
-void BM_LinearizedCurrentCheck(benchmark::State& s) { press(s, linearizedBridgeCalculator(), "I", "5", PressOutcomeKind::CheckMessage); }
+void BM_Corrente(benchmark::State& s) { press(s, "corrente", nullptr, nullptr, PressOutcomeKind::Results); }
+void BM_Tensione(benchmark::State& s) { press(s, "tensione", nullptr, nullptr, PressOutcomeKind::Results); }
+void BM_Ponte(benchmark::State& s) { press(s, "ponte", nullptr, nullptr, PressOutcomeKind::Results); }
+void BM_Linearizzato(benchmark::State& s) { press(s, "linearizzato", nullptr, nullptr, PressOutcomeKind::Results); }
+void BM_PonteDivisionByZero(benchmark::State& s) { press(s, "ponte", "Vdmax", "0", PressOutcomeKind::Fault); }
+void BM_CorrenteOverflow(benchmark::State& s) { press(s, "corrente", "Vomax", "1E308", PressOutcomeKind::Fault); }
+void BM_LinearizzatoCurrentCheck(benchmark::State& s)
+{
+    press(s, "linearizzato", "I", "5", PressOutcomeKind::CheckMessage);
+}
 
-BENCHMARK(BM_Current);
-BENCHMARK(BM_Voltage);
-BENCHMARK(BM_Bridge);
-BENCHMARK(BM_Linearized);
-BENCHMARK(BM_BridgeDivisionByZero);
-BENCHMARK(BM_CurrentOverflow);
-BENCHMARK(BM_LinearizedCurrentCheck);
+BENCHMARK(BM_Corrente);
+BENCHMARK(BM_Tensione);
+BENCHMARK(BM_Ponte);
+BENCHMARK(BM_Linearizzato);
+BENCHMARK(BM_PonteDivisionByZero);
+BENCHMARK(BM_CorrenteOverflow);
+BENCHMARK(BM_LinearizzatoCurrentCheck);
 
 } // namespace
 

@@ -9,9 +9,8 @@
 //   painted   until the shown window is exposed and its first paint is done
 //   main      start of main() until the main window is constructed (for reference)
 
-#include "calculate.h"
-#include "main_window.h"
-#include "windows.h"
+#include "ui/main_window.h"
+#include "ui/window_tables.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -58,8 +57,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("velandra"));
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-    velandra::Module1 module;
-    velandra::ui::MainWindow form1(module, velandra::ui::calculatorWindowTables());
+    velandra::ui::MainWindow form1(velandra::ui::calculatorWindowTables());
     const qint64 mainBuilt = sinceStart.nsecsElapsed();
     form1.show();
     if (!QTest::qWaitForWindowExposed(&form1, 5000)) {

@@ -1,6 +1,6 @@
-#include "arguments.h"
+#include "cli/arguments.h"
 
-#include "sensors.h"
+#include "core/calculators.h"
 
 #include <set>
 
@@ -16,23 +16,9 @@ Parsed fail(std::string explanation) { return {std::nullopt, {std::move(explanat
 std::string fieldNames(const CalculatorDefinition& calculator)
 {
     std::string names;
-    for (const FieldDefinition& field : calculator.fields)
-        names += (names.empty() ? "" : ", ") + std::string(calculator.variableName(field.variable));
+    for (std::size_t i = 0; i < calculator.fields.size(); ++i)
+        names += (names.empty() ? "" : ", ") + std::string(calculator.fieldName(i));
     return names;
-}
-
-const FieldDefinition* findField(const CalculatorDefinition& calculator, std::string_view variable)
-{
-    for (const FieldDefinition& field : calculator.fields)
-        if (calculator.variableName(field.variable) == variable)
-            return &field;
-    return nullptr;
-}
-
-void fillDefaults(Request& request)
-{
-    for (const FieldDefinition& field : request.calculator->fields)
-        request.boxTexts.emplace(std::string(field.box), std::string(field.defaultText));
 }
 
 } // namespace
@@ -63,7 +49,7 @@ Parsed parseArguments(const std::vector<std::string>& arguments)
         } else if (!request.calculator && argument.find('=') == std::string::npos) {
             request.calculator = findCalculator(argument);
             if (!request.calculator)
-                return fail("Sensore sconosciuto: " + argument + " (usa corrente, tensione, ponte o linearizzato).");
+                return fail("Sensore sconosciuto: " + argument + " (usa " + calculatorIdList() + ").");
         } else {
             assignments.push_back(argument);
         }
@@ -71,25 +57,25 @@ Parsed parseArguments(const std::vector<std::string>& arguments)
     if (request.help || request.version)
         return {request, {}};
     if (!request.calculator)
-        return fail("Manca il sensore (corrente, tensione, ponte o linearizzato).");
+        return fail("Manca il sensore (" + calculatorIdList() + ").");
     if (request.json && request.spiceFile == "-")
         return fail("--json e --spice - scriverebbero entrambi su stdout: dai un file a --spice.");
 
+    request.boxTexts = defaultBoxTexts(*request.calculator);
     std::set<std::string, std::less<>> given;
     for (const std::string& assignment : assignments) {
         const std::size_t equals = assignment.find('=');
         if (equals == std::string::npos)
             return fail("Argomento senza \"=\": " + assignment + ".");
         const std::string name = assignment.substr(0, equals);
-        const FieldDefinition* field = findField(*request.calculator, name);
-        if (!field)
+        const int field = request.calculator->fieldIndex(name);
+        if (field < 0)
             return fail("Nome sconosciuto per il sensore " + std::string(request.calculator->id) + ": " + name +
                         " (usa " + fieldNames(*request.calculator) + ").");
         if (!given.insert(name).second)
             return fail("Il nome " + name + " è dato due volte.");
-        request.boxTexts[std::string(field->box)] = assignment.substr(equals + 1);
+        request.boxTexts[static_cast<std::size_t>(field)] = assignment.substr(equals + 1);
     }
-    fillDefaults(request);
     return {request, {}};
 }
 

@@ -1,10 +1,9 @@
 #pragma once
 // Command line of velandra-calc: which calculator, which box texts, which output.
 
-#include "calculate.h"
-#include "standard/series.h"
+#include "core/calculate.h"
+#include "core/standard/series.h"
 
-#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,7 +15,7 @@ struct Request {
     bool version = false;
     bool json = false;
     const CalculatorDefinition* calculator = nullptr;
-    std::map<std::string, std::string, std::less<>> boxTexts; // by box name, every field filled
+    std::vector<std::string> boxTexts; // one per field, in field order; the example text where none was given
     std::optional<standard::Series> series; // "--serie E24": standard parts after the exact results
     std::string spiceFile;                  // "--spice FILE": netlist of the stage; "-" for standard output
 };

@@ -1,6 +1,6 @@
-#include "json_writer.h"
+#include "cli/json_writer.h"
 
-#include "numbers.h"
+#include "core/numbers.h"
 
 #include <cstdio>
 

@@ -1,6 +1,6 @@
 // velandra-calc: the calculators of the windows, for scripts and batch work.
 
-#include "run.h"
+#include "cli/run.h"
 
 #include <clocale>
 #include <iostream>

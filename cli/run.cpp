@@ -1,12 +1,11 @@
-#include "run.h"
+#include "cli/run.h"
 
-#include "arguments.h"
-#include "json_writer.h"
-#include "sensors.h"
-#include "standard_report.h"
+#include "cli/arguments.h"
+#include "cli/json_writer.h"
+#include "core/calculators.h"
+#include "core/standard/stage_adapters.h"
 
 #include <fstream>
-#include <map>
 #include <optional>
 #include <ostream>
 #include <stdexcept>
@@ -17,46 +16,30 @@ namespace {
 
 const char* const kVersion = "velandra-calc 1.0.0";
 
-const char* const kHelp =
-    "Calcola la rete di resistenze dello stadio ad amplificatore operazionale dopo un sensore.\n"
-    "\n"
-    "SENSORE: corrente, tensione, ponte o linearizzato.\n"
-    "NOME=TESTO: il testo di una casella di dati, come nella finestra del sensore:\n"
-    "  corrente      Imin Imax Vomax Vomin Vref\n"
-    "  tensione      Vmin Vmax Vomax Vomin\n"
-    "  ponte         Vdmax Vomax\n"
-    "  linearizzato  Ro DR I E\n"
-    "  Una casella non data tiene il testo d'esempio della finestra.\n"
-    "--json          un oggetto JSON su stdout, con il punto decimale\n"
-    "--serie SERIE   sceglie i valori standard (E3 E6 E12 E24 E48 E96 E192) e ricalcola le uscite\n"
-    "--spice FILE    scrive la netlist per ngspice dello stadio (- per stdout)\n"
-    "\n"
-    "Uscita: 0 risultati, 1 messaggio su una casella o sulla corrente, 2 uso errato, 3 calcolo impossibile,\n"
-    "4 netlist non scritta (file non scrivibile o resistenza non positiva).\n";
-
-// The calculate sequence's view of the command line: boxes from arguments, messages kept for the report.
-class CommandLineWindow final : public CalculatorWindow {
-public:
-    CommandLineWindow(const std::map<std::string, std::string, std::less<>>& texts, std::string symbol)
-        : texts_(texts), symbol_(std::move(symbol))
-    {
+std::string helpText()
+{
+    std::string text = "Calcola la rete di resistenze dello stadio ad amplificatore operazionale dopo un sensore.\n"
+                       "\n"
+                       "SENSORE: " +
+                       calculatorIdList() +
+                       ".\n"
+                       "NOME=TESTO: il testo di una casella di dati, come nella finestra del sensore:\n";
+    for (const CalculatorDefinition* calculator : calculators()) {
+        std::string line = "  " + std::string(calculator->id);
+        line.resize(16, ' ');
+        for (std::size_t i = 0; i < calculator->fields.size(); ++i)
+            line += (i ? " " : "") + std::string(calculator->fieldName(i));
+        text += line + "\n";
     }
-    std::string boxText(std::string_view box) const override
-    {
-        const auto found = texts_.find(box);
-        return found == texts_.end() ? std::string() : found->second;
-    }
-    void setResultText(std::string_view box, const std::string& text) override { results_[std::string(box)] = text; }
-    std::string decimalSymbol() const override { return symbol_; }
-    void showMessage(const std::string&) override {} // the outcome carries the text
-
-    const std::string& resultText(std::string_view box) const { return results_.find(box)->second; }
-
-private:
-    const std::map<std::string, std::string, std::less<>>& texts_;
-    std::string symbol_;
-    std::map<std::string, std::string, std::less<>> results_;
-};
+    return text +
+           "  Una casella non data tiene il testo d'esempio della finestra.\n"
+           "--json          un oggetto JSON su stdout, con il punto decimale\n"
+           "--serie SERIE   sceglie i valori standard (E3 E6 E12 E24 E48 E96 E192) e ricalcola le uscite\n"
+           "--spice FILE    scrive la netlist per ngspice dello stadio (- per stdout)\n"
+           "\n"
+           "Uscita: 0 risultati, 1 messaggio su una casella o sulla corrente, 2 uso errato, 3 calcolo impossibile,\n"
+           "4 netlist non scritta (file non scrivibile o resistenza non positiva).\n";
+}
 
 const char* messageKind(const PressOutcome& outcome)
 {
@@ -101,8 +84,8 @@ void writeStandardJson(JsonWriter& json, standard::Series series, const standard
     json.endArray().endObject();
 }
 
-void writeJson(const Request& request, const PressOutcome& outcome, const WindowVariables& variables,
-               const CommandLineWindow& window, const std::optional<standard::Design>& design, std::ostream& out)
+void writeJson(const Request& request, const PressOutcome& outcome, const std::optional<standard::Design>& design,
+               std::ostream& out)
 {
     const CalculatorDefinition& calculator = *request.calculator;
     JsonWriter json;
@@ -110,11 +93,11 @@ void writeJson(const Request& request, const PressOutcome& outcome, const Window
     switch (outcome.kind) {
     case PressOutcomeKind::Results:
         json.field("outcome", "results").beginArray("results");
-        for (const ResultDefinition& result : calculator.results) {
+        for (std::size_t i = 0; i < calculator.results.size(); ++i) {
             json.beginObject()
-                .field("name", calculator.variableName(result.variable))
-                .number("value", variables[static_cast<std::size_t>(result.variable)])
-                .field("text", window.resultText(result.box))
+                .field("name", calculator.resultName(i))
+                .number("value", outcome[calculator.results[i].variable])
+                .field("text", outcome.resultTexts[i])
                 .endObject();
         }
         json.endArray();
@@ -125,7 +108,7 @@ void writeJson(const Request& request, const PressOutcome& outcome, const Window
     case PressOutcomeKind::CheckMessage:
         json.field("outcome", "message").field("kind", messageKind(outcome));
         if (outcome.kind == PressOutcomeKind::FieldMessage)
-            json.field("field", calculator.variableName(calculator.fields[static_cast<std::size_t>(outcome.field)].variable));
+            json.field("field", calculator.fieldName(static_cast<std::size_t>(outcome.field)));
         json.field("message", outcome.message);
         break;
     case PressOutcomeKind::Fault:
@@ -135,27 +118,27 @@ void writeJson(const Request& request, const PressOutcome& outcome, const Window
     out << json.endObject().text() << '\n';
 }
 
-void writePlain(const Request& request, const PressOutcome& outcome, const CommandLineWindow& window,
-                const std::optional<standard::Design>& design, std::ostream& out, std::ostream& err)
+void writePlain(const Request& request, const PressOutcome& outcome, const std::optional<standard::Design>& design,
+                std::string_view decimalSymbol, std::ostream& out, std::ostream& err)
 {
-    if (outcome.kind != PressOutcomeKind::Results) {
+    if (!outcome.succeeded()) {
         err << outcome.message << '\n';
         return;
     }
     const CalculatorDefinition& calculator = *request.calculator;
-    for (const ResultDefinition& result : calculator.results)
-        out << calculator.variableName(result.variable) << '=' << window.resultText(result.box) << '\n';
+    for (std::size_t i = 0; i < calculator.results.size(); ++i)
+        out << calculator.resultName(i) << '=' << outcome.resultTexts[i] << '\n';
     if (design)
-        out << standard::formatDesign(*design, window.decimalSymbol());
+        out << standard::formatDesign(*design, decimalSymbol);
 }
 
 // Writes the stage's netlist where --spice asked; false (and why, on `err`) when it cannot.
-bool writeNetlist(const Request& request, const WindowVariables& variables,
-                  const std::optional<standard::Design>& design, std::ostream& out, std::ostream& err)
+bool writeNetlist(const Request& request, const PressOutcome& outcome, const std::optional<standard::Design>& design,
+                  std::ostream& out, std::ostream& err)
 {
     std::string netlist;
     try {
-        netlist = stageNetlist(*request.calculator, variables, design ? &*design : nullptr);
+        netlist = request.calculator->stage->netlist(outcome, design ? &*design : nullptr);
     } catch (const std::invalid_argument& why) {
         err << "Netlist non scritta: " << why.what() << ".\n";
         return false;
@@ -193,7 +176,7 @@ int run(const std::vector<std::string>& arguments, const std::string& decimalSym
     }
     const Request& request = *parsed.request;
     if (request.help) {
-        out << kUsageLine << "\n\n" << kHelp;
+        out << kUsageLine << "\n\n" << helpText();
         return kResults;
     }
     if (request.version) {
@@ -201,20 +184,18 @@ int run(const std::vector<std::string>& arguments, const std::string& decimalSym
         return kResults;
     }
 
-    Module1 module;
-    WindowVariables variables{};
-    CommandLineWindow window(request.boxTexts, request.json ? "." : decimalSymbol);
-    const PressOutcome outcome = calculate(*request.calculator, variables, module, window);
-    const bool succeeded = outcome.kind == PressOutcomeKind::Results;
+    const std::string symbol = request.json ? "." : decimalSymbol;
+    const PressOutcome outcome = calculate(*request.calculator, request.boxTexts, symbol);
+    const bool succeeded = outcome.succeeded();
     std::optional<standard::Design> design;
     if (succeeded && request.series)
-        design = standardDesign(*request.calculator, variables, *request.series);
+        design = request.calculator->stage->design(outcome, *request.series);
 
     if (request.json)
-        writeJson(request, outcome, variables, window, design, out);
+        writeJson(request, outcome, design, out);
     else if (request.spiceFile != "-" || !succeeded) // a netlist on stdout stands alone, ready for ngspice
-        writePlain(request, outcome, window, design, out, err);
-    if (succeeded && !request.spiceFile.empty() && !writeNetlist(request, variables, design, out, err))
+        writePlain(request, outcome, design, symbol, out, err);
+    if (succeeded && !request.spiceFile.empty() && !writeNetlist(request, outcome, design, out, err))
         return kNetlistNotWritten;
     return exitCode(outcome);
 }

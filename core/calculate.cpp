@@ -1,13 +1,15 @@
-#include "calculate.h"
+#include "core/calculate.h"
 
-#include <algorithm>
+#include <stdexcept>
 
 namespace velandra {
 
-int CalculatorDefinition::variableIndex(std::string_view name) const
+int CalculatorDefinition::fieldIndex(std::string_view name) const
 {
-    const auto found = std::find(variableNames.begin(), variableNames.end(), name);
-    return found == variableNames.end() ? -1 : static_cast<int>(found - variableNames.begin());
+    for (std::size_t i = 0; i < fields.size(); ++i)
+        if (fieldName(i) == name)
+            return static_cast<int>(i);
+    return -1;
 }
 
 std::string_view faultMessage(ArithmeticFault fault)
@@ -27,36 +29,32 @@ std::string_view faultMessage(ArithmeticFault fault)
 
 namespace {
 
-PressOutcome showFault(ArithmeticFault fault, CalculatorWindow& window)
+PressOutcome faultOutcome(ArithmeticFault fault, const Variables& variables)
 {
     PressOutcome outcome{PressOutcomeKind::Fault};
     outcome.fault = fault;
     outcome.message = faultMessage(fault);
-    window.showMessage(outcome.message);
+    outcome.variables = variables;
     return outcome;
 }
 
-// Returns the index of the first refused field, or -1 when all pass.
-int checkFields(const CalculatorDefinition& calculator, Module1& module, CalculatorWindow& window)
+PressOutcome fieldOutcome(const CalculatorDefinition& calculator, std::size_t field, FieldVerdict verdict)
 {
-    for (std::size_t i = 0; i < calculator.fields.size(); ++i) {
-        const FieldDefinition& field = calculator.fields[i];
-        module.FieldText = window.boxText(field.box);
-        module.MissingText = field.missing;
-        module.InvalidText = field.invalid;
-        module.CheckField(module.FieldText, window);
-        if (module.FieldError == 1)
-            return static_cast<int>(i);
-    }
-    return -1;
+    PressOutcome outcome{PressOutcomeKind::FieldMessage};
+    outcome.field = static_cast<int>(field);
+    outcome.verdict = verdict;
+    const FieldDefinition& definition = calculator.fields[field];
+    outcome.message = verdict == FieldVerdict::Missing ? definition.missing : definition.invalid;
+    return outcome;
 }
 
-bool readFields(const CalculatorDefinition& calculator, WindowVariables& variables, CalculatorWindow& window)
+// False when a box's number lies beyond the double range.
+bool readFields(const CalculatorDefinition& calculator, std::span<const std::string> boxTexts, Variables& variables)
 {
     bool overflow = false;
-    for (const FieldDefinition& field : calculator.fields) {
-        const FieldNumber number = readLeadingNumber(window.boxText(field.box));
-        variables[static_cast<std::size_t>(field.variable)] = number.value;
+    for (std::size_t i = 0; i < calculator.fields.size(); ++i) {
+        const FieldNumber number = readLeadingNumber(boxTexts[i]);
+        variables[static_cast<std::size_t>(calculator.fields[i].variable)] = number.value;
         overflow = overflow || number.overflow;
     }
     return !overflow;
@@ -64,43 +62,49 @@ bool readFields(const CalculatorDefinition& calculator, WindowVariables& variabl
 
 } // namespace
 
-PressOutcome calculate(const CalculatorDefinition& calculator, WindowVariables& variables,
-                       Module1& module, CalculatorWindow& window)
+PressOutcome calculate(const CalculatorDefinition& calculator, std::span<const std::string> boxTexts,
+                       std::string_view decimalSymbol)
 {
-    if (const int bad = checkFields(calculator, module, window); bad >= 0) {
-        PressOutcome outcome{PressOutcomeKind::FieldMessage};
-        outcome.field = bad;
-        outcome.verdict = classifyFieldText(module.FieldText);
-        outcome.message = outcome.verdict == FieldVerdict::Missing ? module.MissingText : module.InvalidText;
-        return outcome;
-    }
-    if (!readFields(calculator, variables, window))
-        return showFault(ArithmeticFault::Overflow, window);
+    if (boxTexts.size() != calculator.fields.size())
+        throw std::invalid_argument("calculate: one box text per field expected");
+    for (std::size_t i = 0; i < calculator.fields.size(); ++i)
+        if (const FieldVerdict verdict = classifyFieldText(boxTexts[i]); verdict != FieldVerdict::Accepted)
+            return fieldOutcome(calculator, i, verdict);
+
+    Variables variables{};
+    if (!readFields(calculator, boxTexts, variables))
+        return faultOutcome(ArithmeticFault::Overflow, variables);
 
     clearArithmeticFlags();
     for (const StepDefinition& step : calculator.steps) {
-        bool passed = true;
         if (step.compute)
             step.compute(variables);
-        if (step.passes)
-            passed = step.passes(variables);
-        if (step.faultTest) {
+        const bool passed = !step.passes || step.passes(variables);
+        if (step.faultTest)
             if (const ArithmeticFault fault = raisedArithmeticFault(); fault != ArithmeticFault::None)
-                return showFault(fault, window);
-        }
+                return faultOutcome(fault, variables);
         if (!passed) {
-            module.MissingText = step.failMessage;
-            window.showMessage(module.MissingText);
             PressOutcome outcome{PressOutcomeKind::CheckMessage};
-            outcome.message = module.MissingText;
+            outcome.message = step.failMessage;
+            outcome.variables = variables;
             return outcome;
         }
     }
 
-    const std::string symbol = window.decimalSymbol();
+    PressOutcome outcome;
+    outcome.variables = variables;
     for (const ResultDefinition& result : calculator.results)
-        window.setResultText(result.box, resultText(variables[static_cast<std::size_t>(result.variable)], symbol));
-    return {};
+        outcome.resultTexts.push_back(
+            formatFixed(variables[static_cast<std::size_t>(result.variable)], kResultDecimals, decimalSymbol));
+    return outcome;
+}
+
+std::vector<std::string> defaultBoxTexts(const CalculatorDefinition& calculator)
+{
+    std::vector<std::string> texts;
+    for (const FieldDefinition& field : calculator.fields)
+        texts.emplace_back(field.defaultText);
+    return texts;
 }
 
 } // namespace velandra

@@ -21,20 +21,4 @@ FieldVerdict classifyFieldText(std::string_view text)
                                                              : FieldVerdict::Invalid;
 }
 
-void Module1::CheckField(const std::string& text, MessageShower& shower)
-{
-    FieldError = 0;
-    switch (classifyFieldText(text)) {
-    case FieldVerdict::Accepted:
-        return;
-    case FieldVerdict::Missing:
-        shower.showMessage(MissingText);
-        break;
-    case FieldVerdict::Invalid:
-        shower.showMessage(InvalidText);
-        break;
-    }
-    FieldError = 1;
-}
-
 } // namespace velandra

@@ -2,6 +2,7 @@
 
 #include <cfenv>
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
 #include <system_error>
 
@@ -108,12 +109,12 @@ FieldNumber readLeadingNumber(std::string_view text)
     return ArithmeticFault::None;
 }
 
-std::string resultText(double value, std::string_view decimalSymbol)
+std::string formatFixed(double value, int decimals, std::string_view decimalSymbol)
 {
     char buffer[400]; // the largest double has 309 integer digits
-    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 4);
+    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
     std::string_view text(buffer, ec == std::errc() ? static_cast<std::size_t>(end - buffer) : 0);
-    if (text.starts_with('-') && text.find_first_of("123456789") == std::string_view::npos)
+    if (std::isfinite(value) && text.starts_with('-') && text.find_first_of("123456789") == std::string_view::npos)
         text.remove_prefix(1);
     const std::size_t point = text.find('.');
     if (point == std::string_view::npos)

@@ -23,9 +23,12 @@ enum class ArithmeticFault { None, InvalidOperation, DivisionByZero, Overflow };
 void clearArithmeticFlags();
 ArithmeticFault raisedArithmeticFault();
 
-// "0.0000" pattern: four decimals, every integer digit, no exponent, no grouping, with
-// `decimalSymbol` between integer and decimals. Negative values that round to zero read 0.0000.
-std::string resultText(double value, std::string_view decimalSymbol);
+// `decimals` fixed decimals, every integer digit, no exponent, no grouping, with `decimalSymbol`
+// between integer and decimals. A value that rounds to zero is written without a sign ("0.0000").
+std::string formatFixed(double value, int decimals, std::string_view decimalSymbol);
+
+// Result boxes read "0.0000".
+inline constexpr int kResultDecimals = 4;
 
 // Shortest text that reads back as the same double ("75.74999999999993").
 std::string shortestText(double value);

@@ -1,30 +1,18 @@
-// Feeds arbitrary box texts to every calculator: each press must end in exactly one outcome
-// and must never touch a result box unless it succeeds.
+// Feeds arbitrary box texts to every calculator: each press must end in exactly one outcome,
+// and only a whole press carries result texts.
 // Input: first byte picks the calculator, the rest is the box texts separated by '|'.
 
-#include "calculate.h"
-#include "sensors.h"
+#include "core/calculate.h"
+#include "core/calculators.h"
 
 #include <cstdint>
 #include <cstdlib>
-#include <map>
 #include <string>
 #include <vector>
 
 namespace {
 
 using namespace velandra;
-
-class FuzzWindow final : public CalculatorWindow {
-public:
-    std::map<std::string, std::string, std::less<>> boxes, results;
-    std::vector<std::string> messages;
-
-    std::string boxText(std::string_view box) const override { return boxes.find(box)->second; }
-    void setResultText(std::string_view box, const std::string& text) override { results[std::string(box)] = text; }
-    std::string decimalSymbol() const override { return "."; }
-    void showMessage(const std::string& text) override { messages.push_back(text); }
-};
 
 void require(bool condition)
 {
@@ -44,24 +32,25 @@ bool isResultText(const std::string& text)
     return true;
 }
 
-void checkOutcome(const CalculatorDefinition& calculator, const FuzzWindow& window, const PressOutcome& outcome)
+void checkOutcome(const CalculatorDefinition& calculator, const std::vector<std::string>& boxes,
+                  const PressOutcome& outcome)
 {
-    if (outcome.kind == PressOutcomeKind::Results) {
-        require(window.messages.empty());
-        require(window.results.size() == calculator.results.size());
-        for (const auto& [box, text] : window.results)
+    if (outcome.succeeded()) {
+        require(outcome.message.empty());
+        require(outcome.resultTexts.size() == calculator.results.size());
+        for (const std::string& text : outcome.resultTexts)
             require(isResultText(text));
         return;
     }
-    require(window.messages.size() == 1 && window.messages[0] == outcome.message);
-    require(window.results.empty());
+    require(!outcome.message.empty());
+    require(outcome.resultTexts.empty());
     if (outcome.kind == PressOutcomeKind::FieldMessage) {
         const auto bad = static_cast<std::size_t>(outcome.field);
         for (std::size_t i = 0; i < bad; ++i)
-            require(classifyFieldText(window.boxes.find(calculator.fields[i].box)->second) == FieldVerdict::Accepted);
+            require(classifyFieldText(boxes[i]) == FieldVerdict::Accepted);
         const FieldDefinition& field = calculator.fields[bad];
-        const FieldVerdict verdict = classifyFieldText(window.boxes.find(field.box)->second);
-        require(verdict != FieldVerdict::Accepted);
+        const FieldVerdict verdict = classifyFieldText(boxes[bad]);
+        require(verdict != FieldVerdict::Accepted && verdict == outcome.verdict);
         require(outcome.message == (verdict == FieldVerdict::Missing ? field.missing : field.invalid));
     }
 }
@@ -72,18 +61,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     if (size == 0)
         return 0;
-    const CalculatorDefinition& calculator = *allCalculators()[data[0] % 4];
+    const auto list = calculators();
+    const CalculatorDefinition& calculator = *list[data[0] % list.size()];
     const std::string input(reinterpret_cast<const char*>(data + 1), size - 1);
 
-    FuzzWindow window;
+    std::vector<std::string> boxes;
     std::size_t start = 0;
-    for (const FieldDefinition& field : calculator.fields) {
+    for (std::size_t i = 0; i < calculator.fields.size(); ++i) {
         const std::size_t end = std::min(input.find('|', start), input.size());
-        window.boxes[std::string(field.box)] = start <= input.size() ? input.substr(start, end - start) : "";
+        boxes.push_back(start <= input.size() ? input.substr(start, end - start) : "");
         start = end + 1;
     }
-    Module1 module;
-    WindowVariables variables{};
-    checkOutcome(calculator, window, calculate(calculator, variables, module, window));
+    checkOutcome(calculator, boxes, calculate(calculator, boxes, "."));
     return 0;
 }

@@ -1,4 +1,4 @@
-#include "diagram_box.h"
+#include "ui/diagram_box.h"
 
 #include <QPainter>
 #include <QPixmapCache>

@@ -1,8 +1,8 @@
-#include "element_builder.h"
+#include "ui/element_builder.h"
 
-#include "diagram_box.h"
-#include "form_label.h"
-#include "qt_text.h"
+#include "ui/diagram_box.h"
+#include "ui/form_label.h"
+#include "ui/qt_text.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -51,8 +51,8 @@ void setBackground(QWidget* widget, QPalette::ColorRole role, const QColor& colo
 QLabel* makeLabel(QWidget* parent, const ElementRow& row)
 {
     // Result boxes keep Qt's own drawing, for their centred numbers; fixed texts wrap at blanks.
-    QLabel* label = row.kind == ElementKind::ResultBox ? new QLabel(qs(row.text), parent)
-                                                       : new FormLabel(qs(row.text), parent);
+    QLabel* label = row.kind == ElementKind::ResultBox ? new QLabel(toQString(row.text), parent)
+                                                       : new FormLabel(toQString(row.text), parent);
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -74,33 +74,18 @@ QWidget* makeControl(QWidget* parent, const ElementRow& row)
     case ElementKind::InputBox:
         return new QLineEdit(parent); // its window fills in the example text
     case ElementKind::CalculateButton: {
-        auto* button = new QPushButton(qs(row.text), parent);
+        auto* button = new QPushButton(toQString(row.text), parent);
         button->setAutoDefault(false); // Enter in a box must not calculate
         button->setFocusPolicy(Qt::StrongFocus);
         setBackground(button, QPalette::Button, kPink);
         return button;
     }
     case ElementKind::OptionButton:
-        return new QRadioButton(qs(row.text), parent);
+        return new QRadioButton(toQString(row.text), parent);
     case ElementKind::DiagramBox:
-        return new DiagramBox(qs(row.text), parent);
+        return new DiagramBox(toQString(row.text), parent);
     default:
         return makeLabel(parent, row);
-    }
-}
-
-void addArrowLines(QWidget& window, const std::vector<ArrowTip>& arrows)
-{
-    int number = 0;
-    for (const ArrowTip& tip : arrows) {
-        for (const QLine& line : arrowLines(tip)) {
-            auto* element = new QObject(&window);
-            element->setObjectName(QStringLiteral("Line%1").arg(++number));
-            element->setProperty("x1", line.x1());
-            element->setProperty("y1", line.y1());
-            element->setProperty("x2", line.x2());
-            element->setProperty("y2", line.y2());
-        }
     }
 }
 
@@ -109,7 +94,7 @@ void chainTabOrder(QWidget& window, const WindowTable& table)
     std::map<int, QWidget*> focusable;
     for (const ElementRow& row : table.elements)
         if (!isLabel(row.kind))
-            focusable[row.tabIndex] = window.findChild<QWidget*>(qs(row.name));
+            focusable[row.tabIndex] = window.findChild<QWidget*>(toQString(row.name));
     QWidget* previous = nullptr;
     for (const auto& [index, widget] : focusable) {
         if (previous)
@@ -182,8 +167,8 @@ void buildWindow(QWidget& window, const WindowTable& table)
 {
     static const bool windowRoleInstalled = (QAccessible::installFactory(accessibleWindow), true);
     (void)windowRoleInstalled;
-    window.setObjectName(qs(table.name));
-    window.setWindowTitle(qs(table.caption));
+    window.setObjectName(toQString(table.name));
+    window.setWindowTitle(toQString(table.caption));
     window.setWindowIcon(windowIcon());
     window.setFont(fontFor(table.windowFont));
     window.resize(twipsToPixels(table.clientWidth), twipsToPixels(table.clientHeight));
@@ -194,11 +179,10 @@ void buildWindow(QWidget& window, const WindowTable& table)
     std::stable_partition(rows.begin(), rows.end(), [](const ElementRow* row) { return isLabel(row->kind); });
     for (const ElementRow* row : rows) {
         QWidget* element = makeControl(&window, *row);
-        element->setObjectName(qs(row->name));
+        element->setObjectName(toQString(row->name));
         element->setGeometry(pixelRect(*row));
         element->setFont(fontFor(fontSpecFor(*row, table.windowFont)));
     }
-    addArrowLines(window, table.arrows);
     chainTabOrder(window, table);
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // Builds a window's elements from its table: kinds, names, rectangles, fonts, colours, tab order.
 
-#include "element_table.h"
+#include "ui/element_table.h"
 
 #include <QFont>
 #include <QIcon>

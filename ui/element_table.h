@@ -51,6 +51,8 @@ struct ElementRow {
     int left, top, width, height; // twips, relative to the client area
     int tabIndex;
     FontRole font = FontRole::OfKind;
+    // Input box, result box, field label: the calculator variable it shows or names; -1 otherwise.
+    int shows = -1;
 };
 
 // Tip of a right-pointing arrow marker, in twips; its three lines follow from the tip.

@@ -1,8 +1,8 @@
-#include "main_window.h"
+#include "ui/main_window.h"
 
-#include "calculator_frame.h"
-#include "element_builder.h"
-#include "windows.h"
+#include "ui/calculator_form.h"
+#include "ui/element_builder.h"
+#include "ui/window_tables.h"
 
 #include <QCloseEvent>
 #include <QMouseEvent>
@@ -19,8 +19,7 @@ constexpr std::array<std::array<int, 4>, 4> kSwitchOrder = {{
 }};
 } // namespace
 
-MainWindow::MainWindow(Module1& module, const std::array<const WindowTable*, 4>& slotTables)
-    : module_(module), tables_(slotTables)
+MainWindow::MainWindow(const std::array<const WindowTable*, 4>& slotTables) : tables_(slotTables)
 {
     buildWindow(*this, mainWindowTable());
     for (int slot = 0; slot < 4; ++slot) {
@@ -51,7 +50,7 @@ QWidget* MainWindow::slotWindow(int slot) const { return windows_[slot].data(); 
 QWidget* MainWindow::ensureWindow(int slot)
 {
     if (!windows_[slot] && tables_[slot]) {
-        auto* window = new CalculatorForm(*tables_[slot], module_);
+        auto* window = new CalculatorForm(*tables_[slot]);
         window->setAttribute(Qt::WA_DeleteOnClose); // closing destroys it; the next switch builds it afresh
         windows_[slot] = window;
     }

@@ -1,23 +1,19 @@
 #pragma once
 // The main window Form1: four options, each switching to its calculator window on a mouse release.
 
-#include "element_table.h"
+#include "ui/element_table.h"
 
 #include <QPointer>
 #include <QWidget>
 
 #include <array>
 
-namespace velandra {
-struct Module1;
-}
-
 namespace velandra::ui {
 
 class MainWindow : public QWidget {
 public:
     // One window table per option; a null entry leaves that option without a window.
-    MainWindow(Module1& module, const std::array<const WindowTable*, 4>& slotTables);
+    explicit MainWindow(const std::array<const WindowTable*, 4>& slotTables);
     ~MainWindow() override;
 
     void switchTo(int slot);            // what a release on option `slot` (0..3) does
@@ -30,7 +26,6 @@ protected:
 private:
     QWidget* ensureWindow(int slot);
 
-    Module1& module_;
     std::array<const WindowTable*, 4> tables_;
     std::array<QPointer<QWidget>, 4> windows_;
     std::array<QWidget*, 4> options_{};

@@ -1,4 +1,6 @@
-#include "standard/design.h"
+#include "core/standard/design.h"
+
+#include "core/numbers.h"
 
 #include <algorithm>
 #include <charconv>
@@ -39,15 +41,11 @@ std::optional<Pair> ratioPair(Design& design, double ratio, Series series) {
     return pair;
 }
 
-// std::to_chars ignores the C locale, which a Qt program may have changed.
-std::string toChars(double value, std::chars_format format, int precision) {
-    char buffer[512];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, format, precision);
-    std::string text(buffer, result.ptr);
-    // "-0.00" after rounding reads as a sign error.
-    if (text.starts_with('-') && text.find_first_not_of("-0.") == std::string::npos)
-        text.erase(0, 1);
-    return text;
+// Non-finite and extreme values, which no fixed pattern writes sensibly.
+std::string generalText(double value) {
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 6);
+    return std::string(buffer, result.ptr);
 }
 
 std::string localized(std::string text, std::string_view decimal) {
@@ -58,11 +56,10 @@ std::string localized(std::string text, std::string_view decimal) {
 
 // Six significant digits without trailing zeros: 75, 18.2, 3.32, 0.0475.
 std::string partValue(double value) {
-    if (!std::isfinite(value) || value == 0)
-        return toChars(value, std::chars_format::general, 6);
+    if (!std::isfinite(value) || value == 0) return value == 0 ? "0" : generalText(value);
     const int decimals = 5 - static_cast<int>(std::floor(std::log10(std::abs(value))));
-    if (decimals > 12) return toChars(value, std::chars_format::general, 6);
-    std::string text = toChars(value, std::chars_format::fixed, std::max(decimals, 0));
+    if (decimals > 12) return generalText(value);
+    std::string text = formatFixed(value, std::max(decimals, 0), ".");
     if (text.find('.') != std::string::npos) {
         text.erase(text.find_last_not_of('0') + 1);
         if (text.ends_with('.')) text.pop_back();
@@ -122,18 +119,14 @@ Design designLinearizzato(const LinearizzatoInput& in, const LinearizzatoExact& 
 }
 
 std::string formatPart(const Part& part, std::string_view decimal) {
-    std::string error = toChars(part.error * 100, std::chars_format::fixed, 2);
+    std::string error = formatFixed(part.error * 100, 2, decimal);
     if (!error.starts_with('-')) error.insert(0, "+");
-    return part.name + "=" + localized(partValue(part.value), decimal) + " " + part.unit +
-           " (" + localized(error, decimal) + " %)";
+    return part.name + "=" + localized(partValue(part.value), decimal) + " " + part.unit + " (" + error + " %)";
 }
 
 std::string formatOutput(const Output& output, std::string_view decimal) {
-    const auto number = [&](double v) {
-        return localized(toChars(v, std::chars_format::fixed, 4), decimal);
-    };
-    return output.name + "=" + number(output.value) + " " + output.unit + " (voluto " +
-           number(output.wanted) + ")";
+    return output.name + "=" + formatFixed(output.value, 4, decimal) + " " + output.unit + " (voluto " +
+           formatFixed(output.wanted, 4, decimal) + ")";
 }
 
 std::string formatDesign(const Design& design, std::string_view decimal) {

@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "standard/series.h"
-#include "standard/stages.h"
+#include "core/standard/series.h"
+#include "core/standard/stages.h"
 
 namespace velandra::standard {
 

@@ -1,4 +1,4 @@
-#include "standard/netlist.h"
+#include "core/standard/netlist.h"
 
 #include <charconv>
 #include <cmath>

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "standard/stages.h"
+#include "core/standard/stages.h"
 
 // ngspice netlists of the four stages, runnable with `ngspice -b FILE`.
 // Op-amps are ideal VCVS with gain 1e6; a control voltage k swept 0..1 moves

@@ -1,4 +1,4 @@
-#include "standard/series.h"
+#include "core/standard/series.h"
 
 #include <algorithm>
 #include <array>

@@ -139,8 +139,8 @@ TEST_P(SchematicTest, NothingColouredInTheStripTheBoxCutsOff)
 }
 
 INSTANTIATE_TEST_SUITE_P(Pictures, SchematicTest, ::testing::ValuesIn(kSchematics),
-                         [](const auto &info) {
-                             std::string n = info.param.file;
+                         [](const auto &param) {
+                             std::string n = param.param.file;
                              return n.substr(0, n.find('.'));
                          });
 
@@ -355,9 +355,11 @@ TEST_F(IconTest, DarkWedgeWidthPerShaftRow)
 TEST_F(IconTest, UsesOnlyTheArrowColours)
 {
     for (const auto &im : images)
-        for (const auto &p : im.px)
-            if (p)
+        for (const auto &p : im.px) {
+            if (p) {
                 EXPECT_TRUE(*p == kLight || *p == kBlack || *p == kDark) << im.size;
+            }
+        }
 }
 
 // What the window system gets through Qt: both images, transparent ground.

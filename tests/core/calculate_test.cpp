@@ -1,101 +1,80 @@
-// The press sequence: first bad field wins, nothing read or written on failure, results kept.
+// The press sequence: first refused field wins, nothing read as a number before all pass,
+// faults named, results only from a whole press.
 
-#include "fake_window.h"
+#include "press.h"
 
 #include <gtest/gtest.h>
 
 namespace velandra {
 namespace {
 
-using testing::FakeWindow;
+using testing::press;
 
-class CalculateSequence : public ::testing::Test {
-protected:
-    const CalculatorDefinition& current = currentSensorCalculator();
-    Module1 module;
-    WindowVariables variables{};
-    FakeWindow window{current};
-};
+const CalculatorDefinition& corrente() { return testing::calculatorNamed("corrente"); }
 
-TEST_F(CalculateSequence, FirstBadFieldInCheckingOrderWinsAndLaterBoxesAreNotExamined)
+TEST(CalculateSequence, FirstRefusedFieldInCheckingOrderWins)
 {
-    // Vo min (Text5) is checked before Vref (Text4), although its box number is higher.
-    window.set(current, "Vref", "");
-    window.set(current, "Vomin", "x");
-    const PressOutcome outcome = calculate(current, variables, module, window);
-
+    // Vo min is checked before Vref, whatever order the window's boxes were numbered in.
+    const PressOutcome outcome = press(corrente(), {{"Vref", ""}, {"Vomin", "x"}});
     EXPECT_EQ(outcome.kind, PressOutcomeKind::FieldMessage);
-    EXPECT_EQ(current.variableName(current.fields[static_cast<std::size_t>(outcome.field)].variable), "Vomin");
-    ASSERT_EQ(window.messages.size(), 1u);
-    EXPECT_EQ(window.messages[0], current.fields[3].invalid);
-    EXPECT_EQ(window.reads.count("Text4"), 0u);
-    EXPECT_EQ(module.FieldError, 1);
+    EXPECT_EQ(corrente().fieldName(static_cast<std::size_t>(outcome.field)), "Vomin");
+    EXPECT_EQ(outcome.verdict, FieldVerdict::Invalid);
+    EXPECT_TRUE(outcome.message.starts_with("Errore di inserimento dati per tensione minima desiderata"));
+    EXPECT_TRUE(outcome.resultTexts.empty());
 }
 
-TEST_F(CalculateSequence, BadLastFieldLeavesEveryVariableAndResultUntouched)
+TEST(CalculateSequence, RefusedLastFieldLeavesNoVariableRead)
 {
-    window.set(current, "Vref", "");
-    calculate(current, variables, module, window);
-    EXPECT_EQ(variables, WindowVariables{});
-    EXPECT_TRUE(window.results.empty());
-    EXPECT_EQ(window.reads["Text1"], 1) << "no box is read as a number before all have passed";
+    // Every field is checked before any is read as a number.
+    const PressOutcome outcome = press(corrente(), {{"Vref", ""}});
+    EXPECT_EQ(outcome.kind, PressOutcomeKind::FieldMessage);
+    EXPECT_EQ(outcome.variables, Variables{});
 }
 
-TEST_F(CalculateSequence, FailedPressKeepsTheEarlierResultTexts)
+TEST(CalculateSequence, FaultNamesItsFlagAndWritesNoResult)
 {
-    ASSERT_EQ(calculate(current, variables, module, window).kind, PressOutcomeKind::Results);
-    const auto earlier = window.results;
-    ASSERT_EQ(earlier.size(), 2u);
-
-    window.set(current, "Imax", "0.293"); // zero current span: a fault
-    EXPECT_EQ(calculate(current, variables, module, window).kind, PressOutcomeKind::Fault);
-    window.set(current, "Imax", "");
-    EXPECT_EQ(calculate(current, variables, module, window).kind, PressOutcomeKind::FieldMessage);
-    EXPECT_EQ(window.results, earlier);
-}
-
-TEST_F(CalculateSequence, RepeatedPressGivesTheSameTexts)
-{
-    calculate(current, variables, module, window);
-    const auto first = window.results;
-    calculate(current, variables, module, window);
-    EXPECT_EQ(window.results, first);
-    EXPECT_TRUE(window.messages.empty());
-}
-
-TEST_F(CalculateSequence, FaultShowsOneMessageNamingTheFault)
-{
-    window.set(current, "Imax", "0.293");
-    const PressOutcome outcome = calculate(current, variables, module, window);
+    const PressOutcome outcome = press(corrente(), {{"Imax", "0.293"}});
+    EXPECT_EQ(outcome.kind, PressOutcomeKind::Fault);
     EXPECT_EQ(outcome.fault, ArithmeticFault::DivisionByZero);
-    EXPECT_EQ(window.messages, std::vector<std::string>{std::string(faultMessage(ArithmeticFault::DivisionByZero))});
+    EXPECT_EQ(outcome.message, "Calcolo impossibile: con questi dati si ha una divisione per zero.");
+    EXPECT_TRUE(outcome.resultTexts.empty());
 }
 
-TEST_F(CalculateSequence, FieldBeyondTheDoublesEndsAsOverflow)
+TEST(CalculateSequence, FieldBeyondTheDoublesEndsAsOverflow)
 {
-    window.set(current, "Imin", "1E400");
-    const PressOutcome outcome = calculate(current, variables, module, window);
+    const PressOutcome outcome = press(corrente(), {{"Imin", "1E400"}});
     EXPECT_EQ(outcome.kind, PressOutcomeKind::Fault);
     EXPECT_EQ(outcome.fault, ArithmeticFault::Overflow);
-    EXPECT_TRUE(window.results.empty());
+    EXPECT_EQ(outcome.message,
+              "Calcolo impossibile: con questi dati un valore supera il campo dei numeri rappresentabili.");
 }
 
-TEST_F(CalculateSequence, CommaTypedInABoxIsRefusedWhileResultsUseTheComma)
+TEST(CalculateSequence, CommaTypedInABoxIsRefusedWhileResultsUseTheComma)
 {
-    FakeWindow italian(current, ",");
-    calculate(current, variables, module, italian);
-    EXPECT_EQ(italian.results["Label8"], "75,7500");
-
-    italian.set(current, "Vref", "0,5");
-    EXPECT_EQ(calculate(current, variables, module, italian).verdict, FieldVerdict::Invalid);
+    EXPECT_EQ(press(corrente(), {}, ",").resultTexts, (std::vector<std::string>{"75,7500", "18,3906"}));
+    EXPECT_EQ(press(corrente(), {{"Vref", "0,5"}}, ",").verdict, FieldVerdict::Invalid);
 }
 
-TEST_F(CalculateSequence, FlagsRaisedBeforeThePressDoNotCountAsAFault)
+TEST(CalculateSequence, RepeatedPressGivesTheSameOutcome)
+{
+    const PressOutcome first = press(corrente());
+    const PressOutcome second = press(corrente());
+    EXPECT_EQ(first.resultTexts, second.resultTexts);
+    EXPECT_EQ(first.variables, second.variables);
+}
+
+TEST(CalculateSequence, FlagsRaisedBeforeThePressDoNotCountAsAFault)
 {
     volatile double zero = 0.0;
     volatile double raised = 1.0 / zero; // leaves division by zero raised
     (void)raised;
-    EXPECT_EQ(calculate(current, variables, module, window).kind, PressOutcomeKind::Results);
+    EXPECT_EQ(press(corrente()).kind, PressOutcomeKind::Results);
+}
+
+TEST(CalculateSequence, WrongNumberOfBoxTextsIsAProgrammingError)
+{
+    const std::vector<std::string> tooFew{"1"};
+    EXPECT_THROW(calculate(corrente(), tooFew, "."), std::invalid_argument);
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "field_checker.h"
+#include "core/field_checker.h"
 
 #include <gtest/gtest.h>
 
@@ -6,11 +6,6 @@
 
 namespace velandra {
 namespace {
-
-struct RecordingShower : MessageShower {
-    void showMessage(const std::string& text) override { shown.push_back(text); }
-    std::vector<std::string> shown;
-};
 
 struct VerdictCase {
     std::string text;
@@ -42,31 +37,6 @@ INSTANTIATE_TEST_SUITE_P(Texts, FieldVerdicts, ::testing::Values(
     VerdictCase{std::string(1, '\0'), FieldVerdict::Invalid},
     VerdictCase{std::string(kMaxFieldLength, '7'), FieldVerdict::Accepted},
     VerdictCase{std::string(kMaxFieldLength + 1, '7'), FieldVerdict::Invalid}));
-
-TEST(CheckField, ShowsTheMatchingMessageOnceAndSetsTheFlag)
-{
-    Module1 module;
-    module.MissingText = "missing";
-    module.InvalidText = "invalid";
-    RecordingShower shower;
-
-    module.CheckField("", shower);
-    EXPECT_EQ(module.FieldError, 1);
-    module.CheckField("12a34b", shower);
-    EXPECT_EQ(module.FieldError, 1);
-    EXPECT_EQ(shower.shown, (std::vector<std::string>{"missing", "invalid"}));
-}
-
-TEST(CheckField, PassingTextClearsAnEarlierFailure)
-{
-    Module1 module;
-    RecordingShower shower;
-    module.CheckField("x", shower);
-    ASSERT_EQ(module.FieldError, 1);
-    module.CheckField("5", shower);
-    EXPECT_EQ(module.FieldError, 0);
-    EXPECT_EQ(shower.shown.size(), 1u);
-}
 
 } // namespace
 } // namespace velandra

@@ -1,4 +1,4 @@
-#include "numbers.h"
+#include "core/numbers.h"
 
 #include <gtest/gtest.h>
 
@@ -34,7 +34,7 @@ INSTANTIATE_TEST_SUITE_P(Texts, LeadingNumbers, ::testing::Values(
 
 TEST(LeadingNumbers, NumbersBeyondTheDoublesOverflow)
 {
-    for (const std::string text : {std::string("1E400"), std::string("-1E999"), std::string("1.8E308"),
+    for (const std::string& text : {std::string("1E400"), std::string("-1E999"), std::string("1.8E308"),
                                    std::string("1E99999999999999999999"), std::string(32766, '9')})
         EXPECT_TRUE(readLeadingNumber(text).overflow) << text.substr(0, 30);
 }
@@ -49,7 +49,15 @@ class ResultTexts : public ::testing::TestWithParam<TextCase> {};
 
 TEST_P(ResultTexts, FourDecimalsWithTheGivenSymbol)
 {
-    EXPECT_EQ(resultText(GetParam().value, GetParam().symbol), GetParam().text);
+    EXPECT_EQ(formatFixed(GetParam().value, kResultDecimals, GetParam().symbol), GetParam().text);
+}
+
+TEST(FixedDecimals, OtherWidthsFollowTheSameSignRule)
+{
+    EXPECT_EQ(formatFixed(-0.004, 2, "."), "0.00");
+    EXPECT_EQ(formatFixed(-0.005001, 2, ","), "-0,01");
+    EXPECT_EQ(formatFixed(18.39, 0, "."), "18");
+    EXPECT_EQ(formatFixed(-0.4, 0, "."), "0");
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, ResultTexts, ::testing::Values(
@@ -62,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(Values, ResultTexts, ::testing::Values(
 
 TEST(ResultTexts, LargestDoubleHasNoExponent)
 {
-    const std::string text = resultText(DBL_MAX, ".");
+    const std::string text = formatFixed(DBL_MAX, kResultDecimals, ".");
     EXPECT_EQ(text.size(), 309u + 5u);
     EXPECT_EQ(text.find_first_of("eE"), std::string::npos);
 }

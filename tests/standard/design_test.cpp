@@ -1,4 +1,4 @@
-#include "standard/design.h"
+#include "core/standard/design.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "standard/netlist.h"
+#include "core/standard/netlist.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@
 #include <string>
 
 #include "examples.h"
-#include "standard/design.h"
+#include "core/standard/design.h"
 
 #ifdef _WIN32
 #define popen _popen

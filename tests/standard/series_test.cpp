@@ -1,4 +1,4 @@
-#include "standard/series.h"
+#include "core/standard/series.h"
 
 #include <gtest/gtest.h>
 
@@ -39,7 +39,9 @@ TEST(StandardSeries, NamesParseAndDecadeShape) {
         EXPECT_EQ(seriesNames()[i], c.name);
         EXPECT_EQ(seriesName(c.series), c.name);
         EXPECT_EQ(parseSeries(c.name), c.series);
-        EXPECT_EQ(parseSeries("e" + c.name.substr(1)), c.series);
+        std::string lowerCase(c.name);
+        lowerCase[0] = 'e';
+        EXPECT_EQ(parseSeries(lowerCase), c.series);
 
         const auto values = decadeValues(c.series);
         EXPECT_EQ(values.size(), c.count);
@@ -73,12 +75,12 @@ TEST(StandardSeries, CoarseSeriesAreEveryNthValueOfTheFineOne) {
 TEST(StandardSeries, ValuesFollowTheGeometricProgression) {
     const auto e192 = decadeValues(Series::E192, 2);
     for (std::size_t i = 0; i < e192.size(); ++i) {
-        const double rule = i == 185 ? 920 : std::round(100 * std::pow(10.0, i / 192.0));
+        const double rule = i == 185 ? 920 : std::round(100 * std::pow(10.0, static_cast<double>(i) / 192.0));
         EXPECT_EQ(e192[i], rule) << "index " << i;
     }
     const auto e24 = decadeValues(Series::E24);
     for (std::size_t i = 0; i < e24.size(); ++i)
-        EXPECT_NEAR(e24[i] / std::pow(10.0, i / 24.0), 1.0, 0.05) << "index " << i;
+        EXPECT_NEAR(e24[i] / std::pow(10.0, static_cast<double>(i) / 24.0), 1.0, 0.05) << "index " << i;
 }
 
 TEST(StandardSeries, DecadesScaleExactly) {

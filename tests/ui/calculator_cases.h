@@ -3,7 +3,7 @@
 // texts and messages, result boxes with the worked example's results, and the Tab chain.
 // Written out by hand, so that a window wired to the wrong box or message does not pass.
 
-#include "windows.h"
+#include "ui/window_tables.h"
 
 #include <QString>
 #include <QStringList>
@@ -27,7 +27,8 @@ struct ResultCase {
 };
 
 struct CalculatorCase {
-    const ui::WindowTable& (*table)();
+    std::size_t slot; // the main window option that opens it
+    const ui::WindowTable& table() const { return *ui::calculatorWindowTables()[slot]; }
     QString name;              // "Form2"
     QString caption;           // window title
     std::vector<BoxCase> boxes; // in checking order
@@ -57,7 +58,7 @@ inline const std::vector<CalculatorCase>& calculatorCases()
     static const QString vominInvalid = refused("Errore di inserimento dati per tensione minima desiderata in uscita Vo min");
 
     static const std::vector<CalculatorCase> cases = {
-        {ui::currentSensorWindowTable,
+        {0,
          QStringLiteral("Form2"),
          QStringLiteral("Sensore di corrente"),
          {
@@ -78,7 +79,7 @@ inline const std::vector<CalculatorCase>& calculatorCases()
          {QStringLiteral("Picture1"), QStringLiteral("Text1"), QStringLiteral("Text2"), QStringLiteral("Text3"),
           QStringLiteral("Text4"), QStringLiteral("Command1"), QStringLiteral("Text5")}},
 
-        {ui::voltageSensorWindowTable,
+        {1,
          QStringLiteral("Form3"),
          QStringLiteral("Sensore di tensione"),
          {
@@ -96,7 +97,7 @@ inline const std::vector<CalculatorCase>& calculatorCases()
          {QStringLiteral("Picture1"), QStringLiteral("Command1"), QStringLiteral("Text3"), QStringLiteral("Text2"),
           QStringLiteral("Text1"), QStringLiteral("Text4")}},
 
-        {ui::bridgeTransducerWindowTable,
+        {2,
          QStringLiteral("Form4"),
          QStringLiteral("Trasduttore a ponte"),
          {
@@ -108,7 +109,7 @@ inline const std::vector<CalculatorCase>& calculatorCases()
          {{QStringLiteral("Label8"), QStringLiteral("R2/R1"), QStringLiteral("6.4444")}},
          {QStringLiteral("Picture1"), QStringLiteral("Text2"), QStringLiteral("Text3"), QStringLiteral("Command1")}},
 
-        {ui::linearizedBridgeWindowTable,
+        {3,
          QStringLiteral("Form5"),
          QStringLiteral("Ponte linearizzato"),
          {

@@ -2,8 +2,8 @@
 // the keyboard, messages and result boxes. Every test runs once per window.
 
 #include "calculator_cases.h"
-#include "calculator_frame.h"
-#include "ui_test_support.h"
+#include "ui/calculator_form.h"
+#include "window_test_support.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -20,7 +20,7 @@ namespace {
 // One calculator window, shown and active, on its own shared state.
 class OpenCalculator {
 public:
-    explicit OpenCalculator(const CalculatorCase& calculator) : case_(calculator), form_(calculator.table(), module_)
+    explicit OpenCalculator(const CalculatorCase& calculator) : case_(calculator), form_(calculator.table())
     {
         form_.show();
     }
@@ -64,7 +64,6 @@ public:
 
 private:
     const CalculatorCase& case_;
-    Module1 module_;
     ui::CalculatorForm form_;
 };
 

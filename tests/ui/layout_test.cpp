@@ -1,14 +1,16 @@
 // The five windows as laid out from their tables: every element present with its name, kind and
-// rectangle (twips / 15 = pixels), controls above the labels they overlap, the arrow markers,
+// rectangle (twips / 15 = pixels), controls above the labels they overlap, the arrow markers as painted,
+// labels naming the boxes beside them,
 // and every caption fitting its rectangle in the font it is actually drawn with.
 
-#include "calculator_frame.h"
-#include "diagram_box.h"
-#include "form_label.h"
-#include "main_window.h"
-#include "ui_test_support.h"
-#include "windows.h"
+#include "ui/calculator_form.h"
+#include "ui/diagram_box.h"
+#include "ui/form_label.h"
+#include "ui/main_window.h"
+#include "window_test_support.h"
+#include "ui/window_tables.h"
 
+#include <QAccessible>
 #include <QFontInfo>
 
 #include <algorithm>
@@ -30,8 +32,8 @@ namespace {
 const std::array<const ui::WindowTable*, 5>& allTables()
 {
     static const std::array<const ui::WindowTable*, 5> tables = {
-        &ui::mainWindowTable(), &ui::currentSensorWindowTable(), &ui::voltageSensorWindowTable(),
-        &ui::bridgeTransducerWindowTable(), &ui::linearizedBridgeWindowTable()};
+        &ui::mainWindowTable(), ui::calculatorWindowTables()[0], ui::calculatorWindowTables()[1],
+        ui::calculatorWindowTables()[2], ui::calculatorWindowTables()[3]};
     return tables;
 }
 
@@ -71,23 +73,49 @@ void addWindowRows()
         QTest::newRow(allTables()[i]->name.data()) << static_cast<int>(i);
 }
 
+// The labels starting on the same row left of `box` and right of any other box, read left to right
+// (a label may reach under its box).
+QString captionLeftOf(QWidget& form, const QRect& box)
+{
+    std::map<int, QString> captions;
+    int fence = 0; // right edge of the nearest other box on the row
+    for (QWidget* child : form.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        const QRect r = child->geometry();
+        const bool sameRow = r.top() < box.bottom() && r.bottom() > box.top();
+        if (!sameRow || r.right() >= box.left())
+            continue;
+        if (qobject_cast<QLineEdit*>(child))
+            fence = std::max(fence, r.right());
+    }
+    for (QLabel* label : form.findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly)) {
+        const QRect r = label->geometry();
+        const bool sameRow = r.top() < box.bottom() && r.bottom() > box.top();
+        if (sameRow && r.left() > fence && r.left() < box.left() && !label->text().startsWith(u' ') &&
+            !label->text().startsWith(u'['))
+            captions[r.left()] = label->text();
+    }
+    QString caption;
+    for (const auto& [left, text] : captions)
+        caption += text;
+    return caption.trimmed();
+}
+
 } // namespace
 
 class LayoutTest : public QObject {
     Q_OBJECT
 
-    Module1 module_;
     std::map<QString, std::unique_ptr<QWidget>> windows_;
 
-    QWidget& window(int index) { return *windows_.at(qs(allTables().at(static_cast<std::size_t>(index))->name)); }
+    QWidget& window(int index) { return *windows_.at(toQString(allTables().at(static_cast<std::size_t>(index))->name)); }
 
 private slots:
     void initTestCase()
     {
         prepareApplication();
-        windows_[QStringLiteral("Form1")] = std::make_unique<ui::MainWindow>(module_, ui::calculatorWindowTables());
+        windows_[QStringLiteral("Form1")] = std::make_unique<ui::MainWindow>(ui::calculatorWindowTables());
         for (const ui::WindowTable* table : ui::calculatorWindowTables())
-            windows_[qs(table->name)] = std::make_unique<ui::CalculatorForm>(*table, module_);
+            windows_[toQString(table->name)] = std::make_unique<ui::CalculatorForm>(*table);
     }
     void cleanupTestCase() { windows_.clear(); }
 
@@ -98,12 +126,12 @@ private slots:
         QFETCH(int, window);
         const ui::WindowTable& table = *allTables()[static_cast<std::size_t>(window)];
         QWidget& form = this->window(window);
-        QCOMPARE(form.objectName(), qs(table.name));
-        QCOMPARE(form.windowTitle(), qs(table.caption));
+        QCOMPARE(form.objectName(), toQString(table.name));
+        QCOMPARE(form.windowTitle(), toQString(table.caption));
         QCOMPARE(form.size(), pixels(0, 0, table.clientWidth, table.clientHeight).size());
 
         for (const ui::ElementRow& row : table.elements) {
-            const QString name = qs(row.name);
+            const QString name = toQString(row.name);
             auto* widget = form.findChild<QWidget*>(name, Qt::FindDirectChildrenOnly);
             QVERIFY2(widget, qPrintable(name + " missing"));
             QVERIFY2(hasKindClass(widget, row.kind), qPrintable(name + " is a " + widget->metaObject()->className()));
@@ -111,10 +139,10 @@ private slots:
             QCOMPARE(widget->geometry(), pixels(row));
             if (isLabelKind(row.kind)) {
                 QCOMPARE(widget->focusPolicy(), Qt::NoFocus);
-                QCOMPARE(static_cast<QLabel*>(widget)->text(), qs(row.text));
+                QCOMPARE(static_cast<QLabel*>(widget)->text(), toQString(row.text));
             }
             if (row.kind == ElementKind::DiagramBox)
-                QVERIFY2(!dynamic_cast<ui::DiagramBox*>(widget)->image().isNull(), qPrintable(qs(row.text) + " not loaded"));
+                QVERIFY2(!dynamic_cast<ui::DiagramBox*>(widget)->image().isNull(), qPrintable(toQString(row.text) + " not loaded"));
         }
         QCOMPARE(form.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly).size(),
                  static_cast<qsizetype>(table.elements.size()));
@@ -135,49 +163,119 @@ private slots:
                 const QRect overlap = pixels(label).intersected(pixels(control));
                 if (isLabelKind(control.kind) || overlap.isEmpty())
                     continue;
-                auto* below = form.findChild<QWidget*>(qs(label.name), Qt::FindDirectChildrenOnly);
-                auto* above = form.findChild<QWidget*>(qs(control.name), Qt::FindDirectChildrenOnly);
-                const QString pair = qs(control.name) + " over " + qs(label.name);
+                auto* below = form.findChild<QWidget*>(toQString(label.name), Qt::FindDirectChildrenOnly);
+                auto* above = form.findChild<QWidget*>(toQString(control.name), Qt::FindDirectChildrenOnly);
+                const QString pair = toQString(control.name) + " over " + toQString(label.name);
                 QVERIFY2(stack.indexOf(below) < stack.indexOf(above), qPrintable(pair + ": stacked below"));
                 QVERIFY2(form.childAt(overlap.center()) == above, qPrintable(pair + ": not hit first"));
             }
         }
     }
 
-    // Arrow markers: three lines per arrow, plain objects (no widgets) holding whole-twip ends inside
-    // the window, each arrow a shaft and two barbs meeting at its tip, pointing right.
-    void arrowMarkers_data() { addWindowRows(); }
+    // Arrow markers, as painted: a right-pointing arrow at each tip, in the window's text colour,
+    // and nothing dark just above a shaft.
+    void arrowMarkers_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QList<QPoint>>("tips");
+        QTest::newRow("Form1") << QStringLiteral("Form1") << QList<QPoint>{};
+        QTest::newRow("Form2") << QStringLiteral("Form2") << QList<QPoint>{{896, 72}, {896, 104}};
+        QTest::newRow("Form3") << QStringLiteral("Form3") << QList<QPoint>{{808, 72}, {808, 104}};
+        QTest::newRow("Form4") << QStringLiteral("Form4") << QList<QPoint>{{288, 328}, {288, 360}};
+        QTest::newRow("Form5") << QStringLiteral("Form5") << QList<QPoint>{};
+    }
     void arrowMarkers()
     {
+        QFETCH(QString, window);
+        QFETCH(QList<QPoint>, tips);
+        QWidget& form = *windows_.at(window);
+        const QImage image = form.grab().toImage();
+        const auto dark = [&](QPoint p) { return qGray(image.pixel(p)) < 100; };
+        const auto darkNear = [&](QPoint p) { // a 2-px pen may fall either side of the exact point
+            return dark(p) || dark(p + QPoint(0, -1)) || dark(p + QPoint(0, 1)) || dark(p + QPoint(-1, 0));
+        };
+        for (const QPoint tip : tips) {
+            const QString at = QStringLiteral(" of the arrow at %1,%2").arg(tip.x()).arg(tip.y());
+            QVERIFY2(darkNear(tip - QPoint(16, 0)), qPrintable("shaft" + at));
+            QVERIFY2(darkNear(tip - QPoint(28, 0)), qPrintable("shaft tail" + at));
+            QVERIFY2(darkNear(tip - QPoint(4, 4)), qPrintable("upper barb" + at));
+            QVERIFY2(darkNear(tip - QPoint(4, -4)), qPrintable("lower barb" + at));
+            QVERIFY2(!dark(tip - QPoint(16, 6)), qPrintable("dark above the shaft" + at));
+        }
+        int darkPixels = 0; // windows without arrows paint none on their bare surface
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (!form.childAt(x, y) && dark(QPoint(x, y)))
+                    ++darkPixels;
+        if (tips.isEmpty())
+            QCOMPARE(darkPixels, 0);
+        else
+            QVERIFY(darkPixels > 0);
+    }
+
+    // The label a user reads left of each input box names the field the calculator reads from that box,
+    // and each result box sits beside its result's label, whatever the table binds them to.
+    void labelsNameTheirBoxes_data()
+    {
+        QTest::addColumn<int>("window");
+        for (std::size_t i = 1; i < allTables().size(); ++i)
+            QTest::newRow(allTables()[i]->name.data()) << static_cast<int>(i);
+    }
+    void labelsNameTheirBoxes()
+    {
         QFETCH(int, window);
-        const ui::WindowTable& table = *allTables()[static_cast<std::size_t>(window)];
-        QWidget& form = this->window(window);
-        QList<QLine> lines;
-        for (QObject* child : form.children())
-            if (child->objectName().startsWith(QLatin1String("Line"))) {
-                QVERIFY2(!child->isWidgetType(), qPrintable(child->objectName()));
-                int ends[4];
-                const char* names[4] = {"x1", "y1", "x2", "y2"};
-                for (int i = 0; i < 4; ++i) {
-                    const QVariant value = child->property(names[i]);
-                    QCOMPARE(value.typeId(), QMetaType::Int);
-                    ends[i] = value.toInt();
-                }
-                QCOMPARE(child->objectName(), QStringLiteral("Line%1").arg(lines.size() + 1));
-                lines.append(QLine(ends[0], ends[1], ends[2], ends[3]));
+        auto& form = static_cast<ui::CalculatorForm&>(this->window(window));
+        const CalculatorDefinition& calculator = form.calculator();
+        const QList<QLineEdit*> boxes = form.findChildren<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly);
+        QCOMPARE(boxes.size(), static_cast<qsizetype>(calculator.fields.size()));
+        for (std::size_t field = 0; field < calculator.fields.size(); ++field) {
+            // Mark one field's box through the form's own reading, then find it on screen.
+            QLineEdit* box = nullptr;
+            for (QLineEdit* candidate : boxes) {
+                const QString saved = candidate->text();
+                candidate->setText(QStringLiteral("marker"));
+                const bool isField = form.boxTexts()[field] == "marker";
+                candidate->setText(saved);
+                if (isField)
+                    box = candidate;
             }
-        QCOMPARE(lines.size(), static_cast<qsizetype>(table.arrows.size() * 3));
-        const QRect client(0, 0, table.clientWidth, table.clientHeight);
-        for (qsizetype i = 0; i < lines.size(); i += 3) {
-            const QLine shaft = lines[i], upper = lines[i + 1], lower = lines[i + 2];
-            for (const QLine& line : {shaft, upper, lower})
-                QVERIFY(client.contains(line.p1()) && client.contains(line.p2()));
-            const QPoint tip = shaft.p2();
-            QVERIFY2(shaft.dy() == 0 && shaft.dx() > 0, "shaft not pointing right");
-            QCOMPARE(upper.p2(), tip);
-            QCOMPARE(lower.p1(), tip);
-            QVERIFY(upper.p1().x() < tip.x() && upper.p1().y() < tip.y());
-            QVERIFY(lower.p2().x() < tip.x() && lower.p2().y() > tip.y());
+            QVERIFY2(box, "no box feeds a field");
+            const QString caption = captionLeftOf(form, box->geometry());
+            const QString label = toQString(calculator.fields[field].label);
+            QVERIFY2(caption.startsWith(label), qPrintable(box->objectName() + " feeds " + label +
+                                                           " but the label beside it reads \"" + caption + "\""));
+        }
+        // Result boxes: the box described as a result stands right of the label naming it.
+        for (const ResultDefinition& result : calculator.results) {
+            QLabel* found = nullptr;
+            for (QLabel* candidate : form.findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly))
+                if (candidate->accessibleDescription().section(QStringLiteral(" ["), 0, 0) == toQString(result.quantity))
+                    found = candidate;
+            QVERIFY(found);
+            QCOMPARE(captionLeftOf(form, found->geometry()), toQString(result.quantity));
+        }
+    }
+
+    // A window's elements are read as a window by screen readers, not as an anonymous panel.
+    void windowsHaveTheWindowRole()
+    {
+        for (const auto& [name, window] : windows_) {
+            QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(window.get());
+            QVERIFY(accessible);
+            QCOMPARE(accessible->role(), QAccessible::Window);
+        }
+    }
+
+    // A table that lacks a box its calculator needs stops with a message naming it, not a crash.
+    void tableWithoutABoxFailsClearly()
+    {
+        ui::WindowTable broken = *ui::calculatorWindowTables()[0];
+        std::erase_if(broken.elements, [](const ui::ElementRow& row) { return row.name == "Text5"; });
+        try {
+            ui::CalculatorForm form(broken);
+            QFAIL("a window was built without its Vo min box");
+        } catch (const std::logic_error& error) {
+            QCOMPARE(QString::fromUtf8(error.what()), QStringLiteral("Form2: no box shows Vomin"));
         }
     }
 
@@ -192,7 +290,7 @@ private slots:
             for (const ui::ElementRow& row : allTables()[i]->elements)
                 if (!row.text.empty() && row.kind != ElementKind::InputBox && row.kind != ElementKind::DiagramBox &&
                     row.kind != ElementKind::ResultBox)
-                    QTest::addRow("%s %s", allTables()[i]->name.data(), row.name.data()) << static_cast<int>(i) << qs(row.name);
+                    QTest::addRow("%s %s", allTables()[i]->name.data(), row.name.data()) << static_cast<int>(i) << toQString(row.name);
     }
     void captionsFit()
     {

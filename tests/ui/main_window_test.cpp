@@ -3,10 +3,10 @@
 // Mouse events go through Form1's QWindow, so Qt's implicit grab decides who gets the release.
 
 #include "calculator_cases.h"
-#include "calculate.h"
-#include "main_window.h"
-#include "ui_test_support.h"
-#include "windows.h"
+#include "core/calculate.h"
+#include "ui/main_window.h"
+#include "window_test_support.h"
+#include "ui/window_tables.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -25,7 +25,7 @@ const QStringList kWindowNames{"Form2", "Form3", "Form4", "Form5"};
 class OpenMainWindow {
 public:
     explicit OpenMainWindow(const std::array<const ui::WindowTable*, 4>& tables = ui::calculatorWindowTables())
-        : form1_(module_, tables)
+        : form1_(tables)
     {
         form1_.show();
     }
@@ -73,7 +73,6 @@ public:
     template <class T> T* in(int slot, const QString& name) { return form1_.slotWindow(slot)->findChild<T*>(name); }
 
 private:
-    Module1 module_;
     ui::MainWindow form1_;
 };
 
@@ -281,7 +280,7 @@ private slots:
     // An option without a window shows nothing, yet still hides the other windows.
     void optionWithoutWindow()
     {
-        OpenMainWindow main({nullptr, &ui::voltageSensorWindowTable(), nullptr, nullptr});
+        OpenMainWindow main({nullptr, ui::calculatorWindowTables()[1], nullptr, nullptr});
         QVERIFY(main.ready());
         main.click(QStringLiteral("Option1"));
         QCOMPARE(main.state(), QStringLiteral("Form2:- Form3:hidden Form4:- Form5:-"));

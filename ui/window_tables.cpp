@@ -1,6 +1,9 @@
-#include "windows.h"
+#include "ui/window_tables.h"
 
-#include "sensors.h"
+#include "core/calculators/corrente.h"
+#include "core/calculators/linearizzato.h"
+#include "core/calculators/ponte.h"
+#include "core/calculators/tensione.h"
 
 namespace velandra::ui {
 
@@ -9,7 +12,8 @@ namespace {
 using K = ElementKind;
 using F = FontRole;
 
-// Input boxes take their example texts from the calculator definition, so the table leaves them empty.
+// Input boxes take their example texts from the calculator definition, so the table leaves them empty;
+// input boxes, result boxes and field labels name the calculator variable they show.
 WindowTable makeMainWindow()
 {
     return {"Form1", "Velandra", 11355, 6675, kLargeBold,
@@ -23,71 +27,71 @@ WindowTable makeMainWindow()
             {}};
 }
 
-WindowTable makeCurrentSensorWindow()
+WindowTable makeCorrenteWindow()
 {
     return {"Form2", "Sensore di corrente", 17040, 6630, kRegularSmall,
             {
                 {K::DiagramBox, "Picture1", ":/assets/current_sensor.jpg", 600, 360, 8535, 5895, 0},
                 {K::HeadingLabel, "Label6", "Dati:", 9600, 240, 855, 375, 9},
-                {K::FieldLabel, "Label9", "Imin =", 9480, 960, 615, 255, 12},
-                {K::InputBox, "Text1", "", 10200, 840, 2175, 375, 1},
+                {K::FieldLabel, "Label9", "Imin =", 9480, 960, 615, 255, 12, F::OfKind, corrente::Imin},
+                {K::InputBox, "Text1", "", 10200, 840, 2175, 375, 1, F::OfKind, corrente::Imin},
                 {K::UnitLabel, "Label3", " [mA]", 12360, 960, 495, 255, 4},
-                {K::FieldLabel, "Label2", "Vo min =", 13560, 960, 855, 255, 2},
-                {K::InputBox, "Text5", "", 14400, 840, 1815, 315, 23},
+                {K::FieldLabel, "Label2", "Vo min =", 13560, 960, 855, 255, 2, F::OfKind, corrente::Vomin},
+                {K::InputBox, "Text5", "", 14400, 840, 1815, 315, 23, F::OfKind, corrente::Vomin},
                 {K::UnitLabel, "Label18", "[V]", 16320, 960, 375, 255, 24},
-                {K::FieldLabel, "Label10", "Imax =", 9480, 1560, 615, 255, 13},
-                {K::InputBox, "Text2", "", 10200, 1440, 2175, 375, 3},
+                {K::FieldLabel, "Label10", "Imax =", 9480, 1560, 615, 255, 13, F::OfKind, corrente::Imax},
+                {K::InputBox, "Text2", "", 10200, 1440, 2175, 375, 3, F::OfKind, corrente::Imax},
                 {K::UnitLabel, "Label1", " [mA]", 12360, 1440, 495, 255, 5},
-                {K::FieldLabel, "Label4", "Vo max = ", 13560, 1440, 975, 255, 6},
-                {K::InputBox, "Text3", "", 14400, 1320, 1815, 375, 7},
+                {K::FieldLabel, "Label4", "Vo max = ", 13560, 1440, 975, 255, 6, F::OfKind, corrente::Vomax},
+                {K::InputBox, "Text3", "", 14400, 1320, 1815, 375, 7, F::OfKind, corrente::Vomax},
                 {K::UnitLabel, "Label5", "[V]", 16320, 1440, 375, 255, 8},
-                {K::FieldLabel, "Label13", "Vref", 9600, 2160, 495, 255, 17},
-                {K::InputBox, "Text4", "", 10200, 2040, 2175, 375, 16},
+                {K::FieldLabel, "Label13", "Vref", 9600, 2160, 495, 255, 17, F::OfKind, corrente::Vref},
+                {K::InputBox, "Text4", "", 10200, 2040, 2175, 375, 16, F::OfKind, corrente::Vref},
                 {K::UnitLabel, "Label14", "[V]", 12480, 2160, 375, 255, 18},
                 {K::HeadingLabel, "Label7", "Risultati:", 9600, 3240, 2175, 375, 10},
-                {K::FieldLabel, "Label11", "R", 9720, 3960, 255, 255, 14},
-                {K::ResultBox, "Label8", "", 10200, 3840, 2175, 375, 11},
+                {K::FieldLabel, "Label11", "R", 9720, 3960, 255, 255, 14, F::OfKind, corrente::R},
+                {K::ResultBox, "Label8", "", 10200, 3840, 2175, 375, 11, F::OfKind, corrente::R},
                 {K::UnitLabel, "Label12", "[kohm]", 12600, 3960, 615, 255, 15},
                 {K::CalculateButton, "Command1", "Calcola R e R1", 14640, 3960, 1695, 735, 22},
-                {K::FieldLabel, "Label16", "R1", 9720, 4440, 375, 255, 20},
-                {K::ResultBox, "Label15", "", 10200, 4440, 2175, 375, 19},
+                {K::FieldLabel, "Label16", "R1", 9720, 4440, 375, 255, 20, F::OfKind, corrente::R1},
+                {K::ResultBox, "Label15", "", 10200, 4440, 2175, 375, 19, F::OfKind, corrente::R1},
                 {K::UnitLabel, "Label17", "[kohm]", 12600, 4440, 615, 255, 21},
             },
             {{13440, 1080}, {13440, 1560}},
-            &currentSensorCalculator()};
+            &corrente::calculator()};
 }
 
-WindowTable makeVoltageSensorWindow()
+WindowTable makeTensioneWindow()
 {
     return {"Form3", "Sensore di tensione", 15795, 6375, kRegularSmall,
             {
                 {K::DiagramBox, "Picture1", ":/assets/voltage_sensor.jpg", 240, 240, 7215, 5775, 0},
                 {K::HeadingLabel, "Label6", "Dati:", 8280, 240, 855, 375, 13},
-                {K::FieldLabel, "Label9", "Vmin =", 8160, 960, 615, 255, 10},
-                {K::InputBox, "Text1", "", 8880, 840, 2175, 375, 4},
+                {K::FieldLabel, "Label9", "Vmin =", 8160, 960, 615, 255, 10, F::OfKind, tensione::Vmin},
+                {K::InputBox, "Text1", "", 8880, 840, 2175, 375, 4, F::OfKind, tensione::Vmin},
                 {K::UnitLabel, "Label3", " [V]", 11040, 960, 495, 255, 17},
-                {K::FieldLabel, "Label2", "Vo min =", 12240, 960, 855, 255, 18},
-                {K::InputBox, "Text4", "", 13080, 840, 1815, 405, 19},
+                {K::FieldLabel, "Label2", "Vo min =", 12240, 960, 855, 255, 18, F::OfKind, tensione::Vomin},
+                {K::InputBox, "Text4", "", 13080, 840, 1815, 405, 19, F::OfKind, tensione::Vomin},
                 {K::UnitLabel, "Label12", "[V]", 15000, 960, 375, 255, 20},
-                {K::FieldLabel, "Label10", "Vmax =", 8160, 1560, 735, 255, 9},
-                {K::InputBox, "Text2", "", 8880, 1440, 2175, 375, 3},
+                {K::FieldLabel, "Label10", "Vmax =", 8160, 1560, 735, 255, 9, F::OfKind, tensione::Vmax},
+                {K::InputBox, "Text2", "", 8880, 1440, 2175, 375, 3, F::OfKind, tensione::Vmax},
                 {K::UnitLabel, "Label1", " [V]", 11040, 1440, 495, 255, 16},
-                {K::FieldLabel, "Label4", "Vo max = ", 12240, 1440, 975, 255, 15},
-                {K::InputBox, "Text3", "", 13080, 1320, 1815, 375, 2},
+                {K::FieldLabel, "Label4", "Vo max = ", 12240, 1440, 975, 255, 15, F::OfKind, tensione::Vomax},
+                {K::InputBox, "Text3", "", 13080, 1320, 1815, 375, 2, F::OfKind, tensione::Vomax},
                 {K::UnitLabel, "Label5", "[V]", 15000, 1440, 375, 255, 14},
                 {K::HeadingLabel, "Label7", "Risultati:", 8280, 3240, 2175, 375, 12},
-                {K::FieldLabel, "Label11", "R2/R1", 8160, 3960, 615, 255, 8},
-                {K::ResultBox, "Label8", "", 8880, 3840, 2175, 375, 11},
+                {K::FieldLabel, "Label11", "R2/R1", 8160, 3960, 615, 255, 8, F::OfKind, tensione::X},
+                {K::ResultBox, "Label8", "", 8880, 3840, 2175, 375, 11, F::OfKind, tensione::X},
                 {K::CalculateButton, "Command1", "Calcola R2/R1 e E", 13320, 3960, 1695, 735, 1},
-                {K::FieldLabel, "Label16", "E", 8400, 4440, 375, 255, 6},
-                {K::ResultBox, "Label15", "", 8880, 4440, 2175, 375, 7},
+                {K::FieldLabel, "Label16", "E", 8400, 4440, 375, 255, 6, F::OfKind, tensione::E},
+                {K::ResultBox, "Label15", "", 8880, 4440, 2175, 375, 7, F::OfKind, tensione::E},
                 {K::UnitLabel, "Label17", "[V]", 11280, 4440, 615, 255, 5},
             },
             {{12120, 1080}, {12120, 1560}},
-            &voltageSensorCalculator()};
+            &tensione::calculator()};
 }
 
-WindowTable makeBridgeTransducerWindow()
+WindowTable makePonteWindow()
 {
     return {"Form4", "Trasduttore a ponte", 11700, 7140, kRegularSmall,
             {
@@ -95,51 +99,51 @@ WindowTable makeBridgeTransducerWindow()
                 {K::HeadingLabel, "Label6", "Dati:", 480, 4440, 855, 375, 8},
                 {K::NoteLabel, "Label9", "Vd min = 0 V", 2160, 4800, 1335, 255, 11, F::SmallBold},
                 {K::NoteLabel, "Label2", "Vo min = 0 V", 4440, 4800, 1695, 255, 4, F::SmallBold},
-                {K::FieldLabel, "Label10", "Vd max", 240, 5400, 735, 255, 12},
-                {K::InputBox, "Text2", "", 1080, 5280, 2175, 375, 1},
+                {K::FieldLabel, "Label10", "Vd max", 240, 5400, 735, 255, 12, F::OfKind, ponte::Vdmax},
+                {K::InputBox, "Text2", "", 1080, 5280, 2175, 375, 1, F::OfKind, ponte::Vdmax},
                 {K::UnitLabel, "Label1", " [V]", 3240, 5280, 495, 255, 5},
-                {K::FieldLabel, "Label4", "Vo max = ", 4440, 5280, 975, 255, 6},
-                {K::InputBox, "Text3", "", 5280, 5280, 2175, 375, 2},
+                {K::FieldLabel, "Label4", "Vo max = ", 4440, 5280, 975, 255, 6, F::OfKind, ponte::Vomax},
+                {K::InputBox, "Text3", "", 5280, 5280, 2175, 375, 2, F::OfKind, ponte::Vomax},
                 {K::UnitLabel, "Label5", "[V]", 7560, 5280, 375, 255, 7},
                 {K::HeadingLabel, "Label7", "Risultati:", 480, 5880, 2175, 375, 9},
                 {K::CalculateButton, "Command1", "Calcola R2/R1", 5280, 6120, 1695, 735, 3},
-                {K::ResultBox, "Label8", "", 1080, 6480, 2175, 375, 10},
-                {K::FieldLabel, "Label11", "R2/R1", 360, 6600, 615, 255, 13},
+                {K::ResultBox, "Label8", "", 1080, 6480, 2175, 375, 10, F::OfKind, ponte::X},
+                {K::FieldLabel, "Label11", "R2/R1", 360, 6600, 615, 255, 13, F::OfKind, ponte::X},
             },
             {{4320, 4920}, {4320, 5400}},
-            &bridgeTransducerCalculator()};
+            &ponte::calculator()};
 }
 
-WindowTable makeLinearizedBridgeWindow()
+WindowTable makeLinearizzatoWindow()
 {
     return {"Form5", "Ponte linearizzato", 17490, 7920, kMediumBold,
             {
                 {K::DiagramBox, "Picture1", ":/assets/linearized_bridge.jpg", 240, 360, 9495, 6255, 0},
                 {K::HeadingLabel, "Label6", "Dati:", 9840, 480, 855, 375, 16},
-                {K::FieldLabel, "Label9", "Ro", 9840, 1200, 495, 255, 13, F::Window},
-                {K::InputBox, "Text1", "", 10440, 1080, 2175, 375, 4},
+                {K::FieldLabel, "Label9", "Ro", 9840, 1200, 495, 255, 13, F::Window, linearizzato::Ro},
+                {K::InputBox, "Text1", "", 10440, 1080, 2175, 375, 4, F::OfKind, linearizzato::Ro},
                 {K::UnitLabel, "Label3", " [ohm]", 12600, 1200, 735, 255, 18},
                 {K::NoteLabel, "Label2", "Resistenza sensore nella condizione 0", 13800, 1200, 3375, 255, 19, F::SmallBold},
                 {K::UnitLabel, "Label1", " [ohm]", 12600, 1560, 495, 495, 17},
-                {K::InputBox, "Text2", "", 10440, 1680, 2175, 375, 3},
+                {K::InputBox, "Text2", "", 10440, 1680, 2175, 375, 3, F::OfKind, linearizzato::DR},
                 {K::NoteLabel, "Label4",
                  "Variazione di resistenza del sensore nel passaggio dalla condizione 1 alla condizione 0", 13560, 1680,
                  3615, 615, 21, F::SmallBold},
-                {K::FieldLabel, "Label10", "Δ", 9840, 1800, 255, 375, 12, F::MediumBold},
-                {K::FieldLabel, "Label18", "R", 10080, 1800, 375, 375, 20, F::Window},
-                {K::InputBox, "Text4", "", 10440, 2640, 2175, 375, 2},
-                {K::InputBox, "Text3", "", 13680, 2640, 2175, 420, 22},
+                {K::FieldLabel, "Label10", "Δ", 9840, 1800, 255, 375, 12, F::MediumBold, linearizzato::DR},
+                {K::FieldLabel, "Label18", "R", 10080, 1800, 375, 375, 20, F::Window, linearizzato::DR},
+                {K::InputBox, "Text4", "", 10440, 2640, 2175, 375, 2, F::OfKind, linearizzato::E},
+                {K::InputBox, "Text3", "", 13680, 2640, 2175, 420, 22, F::OfKind, linearizzato::I},
                 {K::NoteLabel, "Label19", "Corrente nel sensore [mA]", 15960, 2640, 1455, 495, 24, F::SmallBold},
-                {K::FieldLabel, "Label13", "E", 10080, 2760, 255, 255, 9},
+                {K::FieldLabel, "Label13", "E", 10080, 2760, 255, 255, 9, F::OfKind, linearizzato::E},
                 {K::UnitLabel, "Label14", "[V]", 12720, 2760, 375, 255, 8},
-                {K::FieldLabel, "Label5", "I", 13320, 2760, 255, 375, 23, F::Window},
+                {K::FieldLabel, "Label5", "I", 13320, 2760, 255, 375, 23, F::Window, linearizzato::I},
                 {K::HeadingLabel, "Label7", "Risultati:", 9840, 3480, 2175, 375, 15},
-                {K::ResultBox, "Label8", "", 10440, 4080, 2175, 375, 14},
-                {K::FieldLabel, "Label11", "Vo", 9960, 4200, 255, 255, 11},
+                {K::ResultBox, "Label8", "", 10440, 4080, 2175, 375, 14, F::OfKind, linearizzato::Vo},
+                {K::FieldLabel, "Label11", "Vo", 9960, 4200, 255, 255, 11, F::OfKind, linearizzato::Vo},
                 {K::UnitLabel, "Label12", "[mV]", 12840, 4200, 615, 255, 10},
                 {K::CalculateButton, "Command1", "Calcola Vo e R1", 14880, 4200, 1695, 735, 1},
-                {K::FieldLabel, "Label16", "R1", 9960, 4680, 375, 255, 6},
-                {K::ResultBox, "Label15", "", 10440, 4680, 2175, 375, 7},
+                {K::FieldLabel, "Label16", "R1", 9960, 4680, 375, 255, 6, F::OfKind, linearizzato::R1},
+                {K::ResultBox, "Label15", "", 10440, 4680, 2175, 375, 7, F::OfKind, linearizzato::R1},
                 {K::UnitLabel, "Label17", "[kohm]", 12840, 4680, 615, 255, 5},
                 {K::NoteLabel, "Label20", "Rsensore = R + ", 10440, 5640, 2535, 375, 25, F::Window},
                 {K::NoteLabel, "Label22", "Δ", 12360, 5640, 255, 375, 27, F::MediumBold},
@@ -152,7 +156,7 @@ WindowTable makeLinearizedBridgeWindow()
                  240, 6840, 15975, 495, 30, F::LargeBold},
             },
             {},
-            &linearizedBridgeCalculator()};
+            &linearizzato::calculator()};
 }
 
 } // namespace
@@ -165,15 +169,10 @@ const WindowTable& mainWindowTable()
 
 const std::array<const WindowTable*, 4>& calculatorWindowTables()
 {
-    static const std::array<WindowTable, 4> tables = {makeCurrentSensorWindow(), makeVoltageSensorWindow(),
-                                                      makeBridgeTransducerWindow(), makeLinearizedBridgeWindow()};
+    static const std::array<WindowTable, 4> tables = {makeCorrenteWindow(), makeTensioneWindow(),
+                                                      makePonteWindow(), makeLinearizzatoWindow()};
     static const std::array<const WindowTable*, 4> pointers = {&tables[0], &tables[1], &tables[2], &tables[3]};
     return pointers;
 }
-
-const WindowTable& currentSensorWindowTable() { return *calculatorWindowTables()[0]; }
-const WindowTable& voltageSensorWindowTable() { return *calculatorWindowTables()[1]; }
-const WindowTable& bridgeTransducerWindowTable() { return *calculatorWindowTables()[2]; }
-const WindowTable& linearizedBridgeWindowTable() { return *calculatorWindowTables()[3]; }
 
 } // namespace velandra::ui

@@ -1,17 +1,13 @@
 #pragma once
 // The five windows of the program as tables: the main window and the four calculators.
 
-#include "element_table.h"
+#include "ui/element_table.h"
 
 #include <array>
 
 namespace velandra::ui {
 
 const WindowTable& mainWindowTable();
-const WindowTable& currentSensorWindowTable();
-const WindowTable& voltageSensorWindowTable();
-const WindowTable& bridgeTransducerWindowTable();
-const WindowTable& linearizedBridgeWindowTable();
 
 // In the order of the main window's options.
 const std::array<const WindowTable*, 4>& calculatorWindowTables();

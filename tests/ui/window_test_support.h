@@ -2,12 +2,12 @@
 // What every window test shares: the application set up as main() sets it up, and a watch on the
 // program's modal messages that fails a test when a message shows up that the test did not read.
 
-#include "message_box.h"
+#include "ui/message_box.h"
 
 #include <QApplication>
 #include <QObject>
 #include <QStringList>
-#include "qt_text.h"
+#include "ui/qt_text.h"
 
 #include <QStyleFactory>
 #include <QTest>
@@ -17,7 +17,7 @@
 
 namespace velandra::test {
 
-using ui::qs;
+using ui::toQString;
 
 // The look main() picks, so sizes measured here are the sizes users see.
 inline void prepareApplication()
