@@ -4,28 +4,28 @@ SHELL := /bin/bash
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 300
 
-# Debian packages the build and the tests need.
-BUILD_DEBS := cmake make g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev \
-  qt6-base-dev qt6-base-dev-tools libgl-dev libvulkan-dev libxkbcommon-dev
-TEST_DEBS := clang libclang-rt-14-dev locales ngspice xvfb xauth fonts-liberation desktop-file-utils \
-  xdotool x11-utils dbus-daemon dbus-bin at-spi2-core python3-pyatspi
-RUN_DEBS := fonts-liberation
+# Debian packages, one list per need, shared by every target below (and so by CI, which runs make test).
+debs = $(shell grep -v '^\#' packages/$(1).txt)
+BUILD_DEBS := $(call debs,build)
+TEST_DEBS := $(call debs,test)
+RUN_DEBS := $(call debs,run)
 
-.PHONY: run test build deps-build deps-test release sanitize fuzz fuzz-short bench assets clean
+.PHONY: run test ci build deps-build deps-test release sanitize fuzz fuzz-short bench assets format clean
 
 define install_missing
-	@missing=$$(for p in $(1); do dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q 'install ok installed' || echo $$p; done); \
+	@missing=$$(for p in $(2); do dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q 'install ok installed' || echo $$p; done); \
 	if [ -n "$$missing" ]; then \
-	  echo "Installing:" $$missing; \
-	  apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends $$missing; \
+	  echo "Installing Debian packages $(1):" $$missing; \
+	  if [ "$$(id -u)" -eq 0 ]; then sudo=; else sudo=sudo; echo "(not root: sudo asks for your password)"; fi; \
+	  $$sudo apt-get update -qq && $$sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends $$missing; \
 	fi
 endef
 
 deps-build:
-	$(call install_missing,$(BUILD_DEBS) $(RUN_DEBS))
+	$(call install_missing,to build and run the program,$(BUILD_DEBS) $(RUN_DEBS))
 
 deps-test: deps-build
-	$(call install_missing,$(TEST_DEBS))
+	$(call install_missing,to run the tests,$(TEST_DEBS))
 
 release: deps-build
 	cmake --preset release
@@ -54,8 +54,13 @@ fuzz: fuzz-build
 fuzz-short:
 	$(MAKE) fuzz FUZZ_SECONDS=20
 
-test: deps-test release
-	ctest --preset release -j $(JOBS)
+# The tests build with every warning as an error.
+ci: deps-test
+	cmake --preset ci
+	cmake --build --preset ci -j $(JOBS)
+
+test: ci
+	ctest --preset ci -j $(JOBS)
 	$(MAKE) sanitize
 	$(MAKE) fuzz-short
 
@@ -66,6 +71,9 @@ bench: deps-build
 
 assets:
 	bash assets/src/generate.sh
+
+format:
+	git ls-files -- '*.cpp' '*.h' | xargs clang-format -i
 
 clean:
 	rm -rf build

@@ -17,7 +17,7 @@ std::string fieldNames(const CalculatorDefinition& calculator)
 {
     std::string names;
     for (std::size_t i = 0; i < calculator.fields.size(); ++i)
-        names += (names.empty() ? "" : ", ") + std::string(calculator.fieldName(i));
+        names.append(names.empty() ? "" : ", ").append(calculator.fieldName(i));
     return names;
 }
 

@@ -28,7 +28,7 @@ std::string helpText()
         std::string line = "  " + std::string(calculator->id);
         line.resize(16, ' ');
         for (std::size_t i = 0; i < calculator->fields.size(); ++i)
-            line += (i ? " " : "") + std::string(calculator->fieldName(i));
+            line.append(i ? " " : "").append(calculator->fieldName(i));
         text += line + "\n";
     }
     return text +

@@ -119,9 +119,11 @@ Design designLinearizzato(const LinearizzatoInput& in, const LinearizzatoExact& 
 }
 
 std::string formatPart(const Part& part, std::string_view decimal) {
-    std::string error = formatFixed(part.error * 100, 2, decimal);
-    if (!error.starts_with('-')) error.insert(0, "+");
-    return part.name + "=" + localized(partValue(part.value), decimal) + " " + part.unit + " (" + error + " %)";
+    const std::string error = formatFixed(part.error * 100, 2, decimal);
+    std::string text = part.name;
+    text.append("=").append(localized(partValue(part.value), decimal)).append(" ").append(part.unit).append(" (");
+    if (!error.starts_with('-')) text.append("+");
+    return text.append(error).append(" %)");
 }
 
 std::string formatOutput(const Output& output, std::string_view decimal) {
