@@ -2,28 +2,28 @@
 """Reads every window of velandra the way a screen reader does, and drives it with real mouse clicks.
 
 The program runs in a private Xvfb with its AT-SPI bridge on; input goes through XTEST (xdotool), and
-everything checked is read back from the accessibility tree, with no hook in the program. The helper
-module is acc.py from the shared tools (its install.sh installs the Debian packages it needs, once,
-as root).
+everything checked is read back from the accessibility tree, with no hook in the program. The session
+is atspi_session.py, beside this file.
 
 Run by hand, from the repository:
 
     /usr/bin/python3 tests/app/accessibility_check.py build/release/app/velandra
     /usr/bin/python3 tests/app/accessibility_check.py --dump build/release/app/velandra   # whole trees too
 
-    --acc DIR   where acc.py lives (default: $VELANDRA_ACC_DIR, else /work/shared/tools/acc)
-    --dump      print acc.dump() of every window as well as the summary
-    ACC_LOGDIR  where Xvfb, D-Bus and the program write their logs (default /tmp/acc-logs)
+    --dump       print every window's whole tree as well as the summary
+    --logs DIR   where Xvfb, D-Bus and the program write their logs (default /tmp/velandra-a11y-logs)
 
 It must be Debian's /usr/bin/python3: python3-pyatspi is a Debian package. Exit status: 0 every window
 read as expected, 1 something read wrong (each fault is listed), 77 a tool is missing (CTest skips).
+With CI set in the environment a missing tool is a fault (1): CI has to run this check, not skip it.
 """
 import argparse
 import os
-import shutil
-import subprocess
 import sys
 import traceback
+
+import atspi_session as a11y
+from atspi_session import click, find, find_all, is_checked, set_text, text_of, wait_for
 
 SKIP = 77
 
@@ -68,153 +68,129 @@ def expect(ok, what):
     return ok
 
 
-def missing_tools(acc_dir):
-    """What is missing for a run, as a sentence, or None."""
-    if not os.path.isfile(os.path.join(acc_dir, "acc.py")):
-        return "acc.py not found in %s (set VELANDRA_ACC_DIR or pass --acc)" % acc_dir
-    absent = [t for t in ("Xvfb", "xdotool", "xwininfo", "dbus-daemon", "dbus-send") if not shutil.which(t)]
-    if not os.path.exists("/usr/libexec/at-spi-bus-launcher"):
-        absent.append("at-spi-bus-launcher (at-spi2-core)")
-    try:
-        import pyatspi  # noqa: F401
-    except Exception:
-        absent.append("pyatspi (python3-pyatspi, for /usr/bin/python3)")
-    if absent:
-        return "missing: " + ", ".join(absent)
-    return None
-
-
-def summary(acc, window):
+def summary(window):
     """One line per node: what a screen reader announces (role, name, description, text)."""
     lines = []
-    for node in acc.find_all(window):
+    for node in find_all(window):
         role = node.getRoleName()
         line = "  %-12s %r" % (role, node.name)
         if node.description:
             line += "  desc=%r" % node.description
         if "Text" in node.get_interfaces() or role == "label":
-            line += "  text=%r" % acc.text_of(node)
+            line += "  text=%r" % text_of(node)
         lines.append(line)
     return "\n".join(lines)
 
 
-def raise_main_window(acc, app):
-    # Without a window manager every window opens at (0,0); the main window comes back on top the
-    # way a click on it would bring it, so its options can be clicked again.
-    for xw in acc.x_windows(visible_only=True, pid=app.pid):
-        if xw["title"] == "Velandra":
-            subprocess.run(["xdotool", "windowraise", str(xw["id"])], check=True, timeout=10)
-            return
-    expect(False, "no mapped X window titled 'Velandra'")
-
-
-def check_main_window(acc, dump):
-    form1 = acc.window("Velandra")
-    print("== Velandra (main window, %s)" % form1.getRoleName())
-    print(summary(acc, form1))
+def show(window, heading, dump):
+    print(heading)
+    print(summary(window))
     if dump:
-        acc.dump(form1)
+        a11y.dump(window)
+
+
+def check_main_window(session, dump):
+    form1 = session.window("Velandra")
+    show(form1, "== Velandra (main window, %s)" % form1.getRoleName(), dump)
     expect(form1.getRoleName() == "frame", "main window has role %r, expected 'frame'" % form1.getRoleName())
-    radios = [r.name for r in acc.find_all(form1, role="radio button")]
+    radios = [r.name for r in find_all(form1, role="radio button")]
     expect(radios == OPTIONS, "options read %r, expected radio buttons %r" % (radios, OPTIONS))
-    expect(len(acc.find_all(form1, role="label", name=TITLE)) == 1, "title label %r not read" % TITLE)
+    expect(len(find_all(form1, role="label", name=TITLE)) == 1, "title label %r not read" % TITLE)
     return form1
 
 
-def check_calculator(acc, app, form1, slot, calc, dump):
+def check_calculator(session, form1, slot, calc, dump):
     title = calc["title"]
-    raise_main_window(acc, app)
-    option = acc.find(form1, role="radio button", name=OPTIONS[slot])
-    acc.click_release(option, button=1)
-    window = acc.window(title)
-    print("== %s (%s, after a release on %r)" % (title, window.getRoleName(), OPTIONS[slot]))
-    print(summary(acc, window))
-    if dump:
-        acc.dump(window)
+    # Without a window manager every window opens at (0,0); the main window comes back on top the
+    # way a click on it would bring it, so its options can be clicked again.
+    session.raise_window("Velandra")
+    option = find(form1, role="radio button", name=OPTIONS[slot])
+    click(option)
+    window = session.window(title)
+    show(window, "== %s (%s, after a release on %r)" % (title, window.getRoleName(), OPTIONS[slot]), dump)
     expect(window.getRoleName() == "frame", "%s: role %r, expected 'frame'" % (title, window.getRoleName()))
-    acc.wait_for(lambda: acc.is_checked(option), 5, what="option %r checked" % OPTIONS[slot])
-    showing = sorted(w.name for w in acc.windows(app))
+    wait_for(lambda: is_checked(option), 5, what="option %r checked" % OPTIONS[slot])
+    showing = sorted(w.name for w in session.windows())
     expect(showing == sorted(["Velandra", title]), "%s: windows showing %r" % (title, showing))
 
-    boxes = {b.name: acc.text_of(b) for b in acc.find_all(window, role="text")}
+    boxes = {b.name: text_of(b) for b in find_all(window, role="text")}
     expect(boxes == calc["inputs"], "%s: input boxes read %r, expected %r" % (title, boxes, calc["inputs"]))
-    units = {b.name: b.description for b in acc.find_all(window, role="text")}
+    units = {b.name: b.description for b in find_all(window, role="text")}
     expect(units == calc["units"], "%s: input boxes described %r, expected %r" % (title, units, calc["units"]))
 
     results = {}
     for desc in calc["results"]:
-        found = acc.find_all(window, desc=desc)
+        found = find_all(window, desc=desc)
         if expect(len(found) == 1, "%s: %d nodes described %r, expected one result box" % (title, len(found), desc)):
             results[desc] = found[0]
             expect(found[0].getRoleName() == "label", "%s: result %r has role %r" % (title, desc, found[0].getRoleName()))
-            expect(acc.text_of(found[0]) == "", "%s: result %r reads %r before a press"
-                   % (title, desc, acc.text_of(found[0])))
-    described = sorted(n.description for n in acc.find_all(window, role="label") if n.description)
+            expect(text_of(found[0]) == "", "%s: result %r reads %r before a press"
+                   % (title, desc, text_of(found[0])))
+    described = sorted(n.description for n in find_all(window, role="label") if n.description)
     expect(described == sorted(calc["results"]), "%s: descriptions %r" % (title, described))
 
-    schema = acc.find_all(window, name="Schema")
+    schema = find_all(window, name="Schema")
     expect(len(schema) == 1, "%s: %d nodes named 'Schema'" % (title, len(schema)))
 
-    buttons = [b.name for b in acc.find_all(window, role="push button")]
+    buttons = [b.name for b in find_all(window, role="push button")]
     if not expect(buttons == [calc["button"]], "%s: buttons read %r" % (title, buttons)):
         return
-    button = acc.find(window, role="push button", name=calc["button"])
+    button = find(window, role="push button", name=calc["button"])
 
     # The worked example, read back through the tree.
-    acc.click_release(button, button=1)
+    click(button)
     for desc, want in calc["results"].items():
         if desc in results:
             node = results[desc]
             try:
-                acc.wait_for(lambda: acc.text_of(node) == want, 5, what="%r to read %r" % (desc, want))
-            except acc.AccError:
-                expect(False, "%s: after a press %r reads %r, expected %r" % (title, desc, acc.text_of(node), want))
+                wait_for(lambda: text_of(node) == want, 5, what="%r to read %r" % (desc, want))
+            except a11y.SessionError:
+                expect(False, "%s: after a press %r reads %r, expected %r" % (title, desc, text_of(node), want))
             else:
                 print("  press: %s = %s" % (desc, want))
 
     # An emptied box: the message box, then the example text back.
-    box = acc.find(window, role="text", name=calc["emptied"])
-    acc.set_text(box, "")
-    acc.click_release(button, button=1)
-    box_read = acc.message_box(timeout=5)
+    box = find(window, role="text", name=calc["emptied"])
+    set_text(box, "")
+    click(button)
+    box_read = session.message_box(timeout=5)
     print("  message box: %r" % (box_read,))
     expect(box_read == (MESSAGE_TITLE, calc["message"]),
            "%s: emptied %r gave message box %r, expected %r" % (title, calc["emptied"], box_read,
                                                                 (MESSAGE_TITLE, calc["message"])))
     if box_read is not None:
-        acc.close_message_box("OK")
-    acc.set_text(box, calc["inputs"][calc["emptied"]])
+        session.close_message_box("OK")
+    set_text(box, calc["inputs"][calc["emptied"]])
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("program", help="the velandra executable")
-    parser.add_argument("--acc", default=os.environ.get("VELANDRA_ACC_DIR", "/work/shared/tools/acc"))
     parser.add_argument("--dump", action="store_true")
+    parser.add_argument("--logs", default="/tmp/velandra-a11y-logs")
     args = parser.parse_args()
 
-    why = missing_tools(args.acc)
-    if why:
-        print("accessibility check skipped:", why)
+    missing = a11y.missing_tools()
+    if missing:
+        if os.environ.get("CI"):
+            print("accessibility check FAILED: CI is set and the machine lacks", ", ".join(missing))
+            return 1
+        print("accessibility check skipped: missing", ", ".join(missing))
         return SKIP
     if not os.access(args.program, os.X_OK):
         print("not an executable:", args.program)
         return 1
-    sys.path.insert(0, args.acc)
-    import acc
 
-    acc.start_session()
     try:
-        # "." as the decimal symbol, whatever the machine's locale.
-        app = acc.start_app([os.path.abspath(args.program)], env={"LC_ALL": "C.UTF-8", "LANGUAGE": ""})
-        form1 = check_main_window(acc, args.dump)
-        for slot, calc in enumerate(CALCULATORS):
-            check_calculator(acc, app, form1, slot, calc, args.dump)
+        with a11y.Session(args.logs) as session:
+            # "." as the decimal symbol, whatever the machine's locale.
+            session.launch([os.path.abspath(args.program)], env={"LC_ALL": "C.UTF-8", "LANGUAGE": ""})
+            form1 = check_main_window(session, args.dump)
+            for slot, calc in enumerate(CALCULATORS):
+                check_calculator(session, form1, slot, calc, args.dump)
     except Exception:
         traceback.print_exc()
-        faults.append("stopped early (see the traceback; logs in %s)" % acc.LOGDIR)
-    finally:
-        acc.stop_session()
+        faults.append("stopped early (see the traceback; logs in %s)" % args.logs)
 
     if faults:
         print("\n%d fault(s):" % len(faults))
