@@ -12,8 +12,7 @@ namespace {
 
 using namespace velandra;
 
-void press(benchmark::State& state, const char* id, const char* variable, const char* text,
-           PressOutcomeKind expected)
+void press(benchmark::State& state, const char* id, const char* variable, const char* text, PressOutcomeKind expected)
 {
     const CalculatorDefinition& calculator = *findCalculator(id);
     std::vector<std::string> boxes = defaultBoxTexts(calculator);
@@ -29,12 +28,30 @@ void press(benchmark::State& state, const char* id, const char* variable, const 
     }
 }
 
-void BM_Corrente(benchmark::State& s) { press(s, "corrente", nullptr, nullptr, PressOutcomeKind::Results); }
-void BM_Tensione(benchmark::State& s) { press(s, "tensione", nullptr, nullptr, PressOutcomeKind::Results); }
-void BM_Ponte(benchmark::State& s) { press(s, "ponte", nullptr, nullptr, PressOutcomeKind::Results); }
-void BM_Linearizzato(benchmark::State& s) { press(s, "linearizzato", nullptr, nullptr, PressOutcomeKind::Results); }
-void BM_PonteDivisionByZero(benchmark::State& s) { press(s, "ponte", "Vdmax", "0", PressOutcomeKind::Fault); }
-void BM_CorrenteOverflow(benchmark::State& s) { press(s, "corrente", "Vomax", "1E308", PressOutcomeKind::Fault); }
+void BM_Corrente(benchmark::State& s)
+{
+    press(s, "corrente", nullptr, nullptr, PressOutcomeKind::Results);
+}
+void BM_Tensione(benchmark::State& s)
+{
+    press(s, "tensione", nullptr, nullptr, PressOutcomeKind::Results);
+}
+void BM_Ponte(benchmark::State& s)
+{
+    press(s, "ponte", nullptr, nullptr, PressOutcomeKind::Results);
+}
+void BM_Linearizzato(benchmark::State& s)
+{
+    press(s, "linearizzato", nullptr, nullptr, PressOutcomeKind::Results);
+}
+void BM_PonteDivisionByZero(benchmark::State& s)
+{
+    press(s, "ponte", "Vdmax", "0", PressOutcomeKind::Fault);
+}
+void BM_CorrenteOverflow(benchmark::State& s)
+{
+    press(s, "corrente", "Vomax", "1E308", PressOutcomeKind::Fault);
+}
 void BM_LinearizzatoCurrentCheck(benchmark::State& s)
 {
     press(s, "linearizzato", "I", "5", PressOutcomeKind::CheckMessage);

@@ -19,8 +19,8 @@
 #include <QTest>
 
 #include <cstdio>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 

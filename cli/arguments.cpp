@@ -6,12 +6,14 @@
 
 namespace velandra::cli {
 
-const char* const kUsageLine =
-    "Uso: velandra-calc SENSORE [NOME=TESTO ...] [--json] [--serie E24] [--spice FILE]";
+const char* const kUsageLine = "Uso: velandra-calc SENSORE [NOME=TESTO ...] [--json] [--serie E24] [--spice FILE]";
 
 namespace {
 
-Parsed fail(std::string explanation) { return {std::nullopt, {std::move(explanation)}}; }
+Parsed fail(std::string explanation)
+{
+    return {std::nullopt, {std::move(explanation)}};
+}
 
 std::string fieldNames(const CalculatorDefinition& calculator)
 {

@@ -15,7 +15,7 @@ struct Request {
     bool version = false;
     bool json = false;
     const CalculatorDefinition* calculator = nullptr;
-    std::vector<std::string> boxTexts; // one per field, in field order; the example text where none was given
+    std::vector<std::string> boxTexts;      // one per field, in field order; the example text where none was given
     std::optional<standard::Series> series; // "--serie E24": standard parts after the exact results
     std::string spiceFile;                  // "--spice FILE": netlist of the stage; "-" for standard output
 };

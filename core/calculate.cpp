@@ -17,12 +17,10 @@ std::string_view faultMessage(ArithmeticFault fault)
     switch (fault) {
     case ArithmeticFault::InvalidOperation:
         return "Calcolo impossibile: con questi dati si ha un'operazione indeterminata.";
-    case ArithmeticFault::DivisionByZero:
-        return "Calcolo impossibile: con questi dati si ha una divisione per zero.";
+    case ArithmeticFault::DivisionByZero: return "Calcolo impossibile: con questi dati si ha una divisione per zero.";
     case ArithmeticFault::Overflow:
         return "Calcolo impossibile: con questi dati un valore supera il campo dei numeri rappresentabili.";
-    case ArithmeticFault::None:
-        break;
+    case ArithmeticFault::None: break;
     }
     return {};
 }

@@ -51,7 +51,7 @@ struct CalculatorDefinition {
     std::vector<std::string_view> variableNames; // by index: "R", "R1", "Imin", ...
     std::vector<FieldDefinition> fields;         // checking and reading order
     std::vector<StepDefinition> steps;
-    std::vector<ResultDefinition> results; // writing order
+    std::vector<ResultDefinition> results;         // writing order
     const standard::StageAdapter* stage = nullptr; // standard parts and netlist of the stage
 
     std::string_view variableName(int index) const { return variableNames.at(static_cast<std::size_t>(index)); }

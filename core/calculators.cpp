@@ -10,7 +10,7 @@ namespace velandra {
 std::span<const CalculatorDefinition* const> calculators()
 {
     static const CalculatorDefinition* const list[] = {&corrente::calculator(), &tensione::calculator(),
-                                                        &ponte::calculator(), &linearizzato::calculator()};
+                                                       &ponte::calculator(), &linearizzato::calculator()};
     return list;
 }
 

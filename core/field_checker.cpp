@@ -17,8 +17,7 @@ FieldVerdict classifyFieldText(std::string_view text)
         return FieldVerdict::Missing;
     if (text.size() > kMaxFieldLength)
         return FieldVerdict::Invalid;
-    return std::all_of(text.begin(), text.end(), isAccepted) ? FieldVerdict::Accepted
-                                                             : FieldVerdict::Invalid;
+    return std::all_of(text.begin(), text.end(), isAccepted) ? FieldVerdict::Accepted : FieldVerdict::Invalid;
 }
 
 } // namespace velandra

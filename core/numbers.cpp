@@ -10,7 +10,10 @@ namespace velandra {
 
 namespace {
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
 
 struct LeadingPart {
     bool negative = false;
@@ -65,8 +68,8 @@ long long decimalMagnitude(const LeadingPart& part)
     const std::size_t point = part.mantissa.find('.');
     const std::size_t pointPos = point == std::string_view::npos ? part.mantissa.size() : point;
     const std::size_t first = part.mantissa.find_first_of("123456789");
-    long long magnitude = first < pointPos ? static_cast<long long>(pointPos - first) - 1
-                                           : -static_cast<long long>(first - pointPos);
+    long long magnitude =
+        first < pointPos ? static_cast<long long>(pointPos - first) - 1 : -static_cast<long long>(first - pointPos);
     long long exponent = 0;
     for (char c : part.exponentDigits) {
         exponent = exponent * 10 + (c - '0');
@@ -95,7 +98,10 @@ FieldNumber readLeadingNumber(std::string_view text)
     return {part.negative ? -magnitude : magnitude, false};
 }
 
-[[gnu::noinline]] void clearArithmeticFlags() { std::feclearexcept(FE_ALL_EXCEPT); }
+[[gnu::noinline]] void clearArithmeticFlags()
+{
+    std::feclearexcept(FE_ALL_EXCEPT);
+}
 
 [[gnu::noinline]] ArithmeticFault raisedArithmeticFault()
 {

@@ -58,8 +58,7 @@ CalculatorForm::CalculatorForm(const WindowTable& table) : table_(table)
         for (const QLine& line : arrowLines(tip))
             arrowLines_.append(QLine(twipsToPixels(line.x1()), twipsToPixels(line.y1()), twipsToPixels(line.x2()),
                                      twipsToPixels(line.y2())));
-    connect(childNamed<QPushButton>(*this, table, "Command1"), &QPushButton::clicked, this,
-            &CalculatorForm::calculate);
+    connect(childNamed<QPushButton>(*this, table, "Command1"), &QPushButton::clicked, this, &CalculatorForm::calculate);
 }
 
 void CalculatorForm::bindBoxes()

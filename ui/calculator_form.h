@@ -36,9 +36,9 @@ private:
     void showOutcome(const PressOutcome& outcome);
 
     const WindowTable& table_;
-    std::vector<QLineEdit*> fieldBoxes_;  // in field order
-    std::vector<QLabel*> resultBoxes_;    // in result order
-    QList<QLine> arrowLines_;             // the arrow markers, in pixels
+    std::vector<QLineEdit*> fieldBoxes_; // in field order
+    std::vector<QLabel*> resultBoxes_;   // in result order
+    QList<QLine> arrowLines_;            // the arrow markers, in pixels
 };
 
 } // namespace velandra::ui

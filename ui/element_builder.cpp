@@ -34,10 +34,8 @@ bool isLabel(ElementKind kind)
     case ElementKind::UnitLabel:
     case ElementKind::NoteLabel:
     case ElementKind::TitleLabel:
-    case ElementKind::ResultBox:
-        return true;
-    default:
-        return false;
+    case ElementKind::ResultBox: return true;
+    default: return false;
     }
 }
 
@@ -71,8 +69,7 @@ QLabel* makeLabel(QWidget* parent, const ElementRow& row)
 QWidget* makeControl(QWidget* parent, const ElementRow& row)
 {
     switch (row.kind) {
-    case ElementKind::InputBox:
-        return new QLineEdit(parent); // its window fills in the example text
+    case ElementKind::InputBox: return new QLineEdit(parent); // its window fills in the example text
     case ElementKind::CalculateButton: {
         auto* button = new QPushButton(toQString(row.text), parent);
         button->setAutoDefault(false); // Enter in a box must not calculate
@@ -80,12 +77,9 @@ QWidget* makeControl(QWidget* parent, const ElementRow& row)
         setBackground(button, QPalette::Button, kPink);
         return button;
     }
-    case ElementKind::OptionButton:
-        return new QRadioButton(toQString(row.text), parent);
-    case ElementKind::DiagramBox:
-        return new DiagramBox(toQString(row.text), parent);
-    default:
-        return makeLabel(parent, row);
+    case ElementKind::OptionButton: return new QRadioButton(toQString(row.text), parent);
+    case ElementKind::DiagramBox: return new DiagramBox(toQString(row.text), parent);
+    default: return makeLabel(parent, row);
     }
 }
 
@@ -147,13 +141,10 @@ FontSpec fontSpecFor(const ElementRow& row, FontSpec windowFont)
     switch (row.kind) {
     case ElementKind::HeadingLabel:
     case ElementKind::TitleLabel:
-    case ElementKind::OptionButton:
-        return kLargeBold;
+    case ElementKind::OptionButton: return kLargeBold;
     case ElementKind::NoteLabel:
-    case ElementKind::DiagramBox:
-        return windowFont;
-    default:
-        return kSmallBold;
+    case ElementKind::DiagramBox: return windowFont;
+    default: return kSmallBold;
     }
 }
 

@@ -12,16 +12,16 @@ struct CalculatorDefinition;
 namespace velandra::ui {
 
 enum class ElementKind {
-    HeadingLabel,    // "Dati:", "Risultati:"
-    FieldLabel,      // names the quantity of the box beside it
-    UnitLabel,       // " [mA]", "[V]"
-    NoteLabel,       // any other fixed text
-    TitleLabel,      // the main window's red title
+    HeadingLabel, // "Dati:", "Risultati:"
+    FieldLabel,   // names the quantity of the box beside it
+    UnitLabel,    // " [mA]", "[V]"
+    NoteLabel,    // any other fixed text
+    TitleLabel,   // the main window's red title
     InputBox,
     ResultBox,
     CalculateButton,
     DiagramBox,
-    OptionButton,    // the main window's sensor choices
+    OptionButton, // the main window's sensor choices
 };
 
 // Sizes in pixels at 96 dpi (8.25 pt = 11 px, 12 pt = 16 px, 13.5 pt = 18 px), so every caption keeps
@@ -37,17 +37,17 @@ inline constexpr FontSpec kMediumBold{16, true};
 inline constexpr FontSpec kLargeBold{18, true};
 
 enum class FontRole {
-    OfKind,      // the kind's own font
-    Window,      // the window's own font
-    SmallBold,   // 8.25 pt bold
-    LargeBold,   // 13.5 pt bold
-    MediumBold,  // 12 pt bold
+    OfKind,     // the kind's own font
+    Window,     // the window's own font
+    SmallBold,  // 8.25 pt bold
+    LargeBold,  // 13.5 pt bold
+    MediumBold, // 12 pt bold
 };
 
 struct ElementRow {
     ElementKind kind;
-    std::string_view name;  // objectName
-    std::string_view text;  // caption, default text, or image resource for the diagram box
+    std::string_view name;        // objectName
+    std::string_view text;        // caption, default text, or image resource for the diagram box
     int left, top, width, height; // twips, relative to the client area
     int tabIndex;
     FontRole font = FontRole::OfKind;
@@ -61,16 +61,19 @@ struct ArrowTip {
 };
 
 struct WindowTable {
-    std::string_view name;    // "Form2"
-    std::string_view caption; // window title
+    std::string_view name;         // "Form2"
+    std::string_view caption;      // window title
     int clientWidth, clientHeight; // twips
-    FontSpec windowFont;      // used by elements without a font of their own
+    FontSpec windowFont;           // used by elements without a font of their own
     std::vector<ElementRow> elements;
     std::vector<ArrowTip> arrows;
     const CalculatorDefinition* calculator = nullptr; // none for the main window
 };
 
 inline constexpr int kTwipsPerPixel = 15;
-constexpr int twipsToPixels(int twips) { return (twips + kTwipsPerPixel / 2) / kTwipsPerPixel; }
+constexpr int twipsToPixels(int twips)
+{
+    return (twips + kTwipsPerPixel / 2) / kTwipsPerPixel;
+}
 
 } // namespace velandra::ui

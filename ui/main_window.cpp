@@ -45,7 +45,10 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-QWidget* MainWindow::slotWindow(int slot) const { return windows_[slot].data(); }
+QWidget* MainWindow::slotWindow(int slot) const
+{
+    return windows_[slot].data();
+}
 
 QWidget* MainWindow::ensureWindow(int slot)
 {

@@ -16,7 +16,7 @@ public:
     explicit MainWindow(const std::array<const WindowTable*, 4>& slotTables);
     ~MainWindow() override;
 
-    void switchTo(int slot);            // what a release on option `slot` (0..3) does
+    void switchTo(int slot);             // what a release on option `slot` (0..3) does
     QWidget* slotWindow(int slot) const; // nullptr while absent
 
 protected:

@@ -13,7 +13,10 @@ MessageHook& hook()
 }
 } // namespace
 
-void setMessageHook(MessageHook replacement) { hook() = std::move(replacement); }
+void setMessageHook(MessageHook replacement)
+{
+    hook() = std::move(replacement);
+}
 
 void showMessage(QWidget* parent, const QString& text)
 {

@@ -16,7 +16,11 @@ using F = FontRole;
 // input boxes, result boxes and field labels name the calculator variable they show.
 WindowTable makeMainWindow()
 {
-    return {"Form1", "Velandra", 11355, 6675, kLargeBold,
+    return {"Form1",
+            "Velandra",
+            11355,
+            6675,
+            kLargeBold,
             {
                 {K::TitleLabel, "Label1", "Velandra segnale proveniente dal sensore", 1920, 240, 7455, 375, 3},
                 {K::OptionButton, "Option1", "Sensore di corrente", 2880, 1320, 4095, 615, 0},
@@ -29,7 +33,11 @@ WindowTable makeMainWindow()
 
 WindowTable makeCorrenteWindow()
 {
-    return {"Form2", "Sensore di corrente", 17040, 6630, kRegularSmall,
+    return {"Form2",
+            "Sensore di corrente",
+            17040,
+            6630,
+            kRegularSmall,
             {
                 {K::DiagramBox, "Picture1", ":/assets/current_sensor.jpg", 600, 360, 8535, 5895, 0},
                 {K::HeadingLabel, "Label6", "Dati:", 9600, 240, 855, 375, 9},
@@ -63,7 +71,11 @@ WindowTable makeCorrenteWindow()
 
 WindowTable makeTensioneWindow()
 {
-    return {"Form3", "Sensore di tensione", 15795, 6375, kRegularSmall,
+    return {"Form3",
+            "Sensore di tensione",
+            15795,
+            6375,
+            kRegularSmall,
             {
                 {K::DiagramBox, "Picture1", ":/assets/voltage_sensor.jpg", 240, 240, 7215, 5775, 0},
                 {K::HeadingLabel, "Label6", "Dati:", 8280, 240, 855, 375, 13},
@@ -93,7 +105,11 @@ WindowTable makeTensioneWindow()
 
 WindowTable makePonteWindow()
 {
-    return {"Form4", "Trasduttore a ponte", 11700, 7140, kRegularSmall,
+    return {"Form4",
+            "Trasduttore a ponte",
+            11700,
+            7140,
+            kRegularSmall,
             {
                 {K::DiagramBox, "Picture1", ":/assets/bridge_transducer.jpg", 240, 240, 11295, 3975, 0},
                 {K::HeadingLabel, "Label6", "Dati:", 480, 4440, 855, 375, 8},
@@ -116,47 +132,52 @@ WindowTable makePonteWindow()
 
 WindowTable makeLinearizzatoWindow()
 {
-    return {"Form5", "Ponte linearizzato", 17490, 7920, kMediumBold,
-            {
-                {K::DiagramBox, "Picture1", ":/assets/linearized_bridge.jpg", 240, 360, 9495, 6255, 0},
-                {K::HeadingLabel, "Label6", "Dati:", 9840, 480, 855, 375, 16},
-                {K::FieldLabel, "Label9", "Ro", 9840, 1200, 495, 255, 13, F::Window, linearizzato::Ro},
-                {K::InputBox, "Text1", "", 10440, 1080, 2175, 375, 4, F::OfKind, linearizzato::Ro},
-                {K::UnitLabel, "Label3", " [ohm]", 12600, 1200, 735, 255, 18},
-                {K::NoteLabel, "Label2", "Resistenza sensore nella condizione 0", 13800, 1200, 3375, 255, 19, F::SmallBold},
-                {K::UnitLabel, "Label1", " [ohm]", 12600, 1560, 495, 495, 17},
-                {K::InputBox, "Text2", "", 10440, 1680, 2175, 375, 3, F::OfKind, linearizzato::DR},
-                {K::NoteLabel, "Label4",
-                 "Variazione di resistenza del sensore nel passaggio dalla condizione 1 alla condizione 0", 13560, 1680,
-                 3615, 615, 21, F::SmallBold},
-                {K::FieldLabel, "Label10", "Δ", 9840, 1800, 255, 375, 12, F::MediumBold, linearizzato::DR},
-                {K::FieldLabel, "Label18", "R", 10080, 1800, 375, 375, 20, F::Window, linearizzato::DR},
-                {K::InputBox, "Text4", "", 10440, 2640, 2175, 375, 2, F::OfKind, linearizzato::E},
-                {K::InputBox, "Text3", "", 13680, 2640, 2175, 420, 22, F::OfKind, linearizzato::I},
-                {K::NoteLabel, "Label19", "Corrente nel sensore [mA]", 15960, 2640, 1455, 495, 24, F::SmallBold},
-                {K::FieldLabel, "Label13", "E", 10080, 2760, 255, 255, 9, F::OfKind, linearizzato::E},
-                {K::UnitLabel, "Label14", "[V]", 12720, 2760, 375, 255, 8},
-                {K::FieldLabel, "Label5", "I", 13320, 2760, 255, 375, 23, F::Window, linearizzato::I},
-                {K::HeadingLabel, "Label7", "Risultati:", 9840, 3480, 2175, 375, 15},
-                {K::ResultBox, "Label8", "", 10440, 4080, 2175, 375, 14, F::OfKind, linearizzato::Vo},
-                {K::FieldLabel, "Label11", "Vo", 9960, 4200, 255, 255, 11, F::OfKind, linearizzato::Vo},
-                {K::UnitLabel, "Label12", "[mV]", 12840, 4200, 615, 255, 10},
-                {K::CalculateButton, "Command1", "Calcola Vo e R1", 14880, 4200, 1695, 735, 1},
-                {K::FieldLabel, "Label16", "R1", 9960, 4680, 375, 255, 6, F::OfKind, linearizzato::R1},
-                {K::ResultBox, "Label15", "", 10440, 4680, 2175, 375, 7, F::OfKind, linearizzato::R1},
-                {K::UnitLabel, "Label17", "[kohm]", 12840, 4680, 615, 255, 5},
-                {K::NoteLabel, "Label20", "Rsensore = R + ", 10440, 5640, 2535, 375, 25, F::Window},
-                {K::NoteLabel, "Label22", "Δ", 12360, 5640, 255, 375, 27, F::MediumBold},
-                {K::NoteLabel, "Label21", "R", 12600, 5640, 375, 375, 26, F::Window},
-                {K::NoteLabel, "Label24", "Δ", 10440, 6120, 255, 375, 29, F::MediumBold},
-                {K::NoteLabel, "Label23", "R = Rsensore(1) - Rsensore(0)", 10680, 6120, 3975, 375, 28, F::Window},
-                {K::NoteLabel, "Label25",
-                 "Vo risulta di piccola entità e negativa per cui è necessario amplificarla con una configurazione "
-                 "invertente",
-                 240, 6840, 15975, 495, 30, F::LargeBold},
-            },
-            {},
-            &linearizzato::calculator()};
+    return {
+        "Form5",
+        "Ponte linearizzato",
+        17490,
+        7920,
+        kMediumBold,
+        {
+            {K::DiagramBox, "Picture1", ":/assets/linearized_bridge.jpg", 240, 360, 9495, 6255, 0},
+            {K::HeadingLabel, "Label6", "Dati:", 9840, 480, 855, 375, 16},
+            {K::FieldLabel, "Label9", "Ro", 9840, 1200, 495, 255, 13, F::Window, linearizzato::Ro},
+            {K::InputBox, "Text1", "", 10440, 1080, 2175, 375, 4, F::OfKind, linearizzato::Ro},
+            {K::UnitLabel, "Label3", " [ohm]", 12600, 1200, 735, 255, 18},
+            {K::NoteLabel, "Label2", "Resistenza sensore nella condizione 0", 13800, 1200, 3375, 255, 19, F::SmallBold},
+            {K::UnitLabel, "Label1", " [ohm]", 12600, 1560, 495, 495, 17},
+            {K::InputBox, "Text2", "", 10440, 1680, 2175, 375, 3, F::OfKind, linearizzato::DR},
+            {K::NoteLabel, "Label4",
+             "Variazione di resistenza del sensore nel passaggio dalla condizione 1 alla condizione 0", 13560, 1680,
+             3615, 615, 21, F::SmallBold},
+            {K::FieldLabel, "Label10", "Δ", 9840, 1800, 255, 375, 12, F::MediumBold, linearizzato::DR},
+            {K::FieldLabel, "Label18", "R", 10080, 1800, 375, 375, 20, F::Window, linearizzato::DR},
+            {K::InputBox, "Text4", "", 10440, 2640, 2175, 375, 2, F::OfKind, linearizzato::E},
+            {K::InputBox, "Text3", "", 13680, 2640, 2175, 420, 22, F::OfKind, linearizzato::I},
+            {K::NoteLabel, "Label19", "Corrente nel sensore [mA]", 15960, 2640, 1455, 495, 24, F::SmallBold},
+            {K::FieldLabel, "Label13", "E", 10080, 2760, 255, 255, 9, F::OfKind, linearizzato::E},
+            {K::UnitLabel, "Label14", "[V]", 12720, 2760, 375, 255, 8},
+            {K::FieldLabel, "Label5", "I", 13320, 2760, 255, 375, 23, F::Window, linearizzato::I},
+            {K::HeadingLabel, "Label7", "Risultati:", 9840, 3480, 2175, 375, 15},
+            {K::ResultBox, "Label8", "", 10440, 4080, 2175, 375, 14, F::OfKind, linearizzato::Vo},
+            {K::FieldLabel, "Label11", "Vo", 9960, 4200, 255, 255, 11, F::OfKind, linearizzato::Vo},
+            {K::UnitLabel, "Label12", "[mV]", 12840, 4200, 615, 255, 10},
+            {K::CalculateButton, "Command1", "Calcola Vo e R1", 14880, 4200, 1695, 735, 1},
+            {K::FieldLabel, "Label16", "R1", 9960, 4680, 375, 255, 6, F::OfKind, linearizzato::R1},
+            {K::ResultBox, "Label15", "", 10440, 4680, 2175, 375, 7, F::OfKind, linearizzato::R1},
+            {K::UnitLabel, "Label17", "[kohm]", 12840, 4680, 615, 255, 5},
+            {K::NoteLabel, "Label20", "Rsensore = R + ", 10440, 5640, 2535, 375, 25, F::Window},
+            {K::NoteLabel, "Label22", "Δ", 12360, 5640, 255, 375, 27, F::MediumBold},
+            {K::NoteLabel, "Label21", "R", 12600, 5640, 375, 375, 26, F::Window},
+            {K::NoteLabel, "Label24", "Δ", 10440, 6120, 255, 375, 29, F::MediumBold},
+            {K::NoteLabel, "Label23", "R = Rsensore(1) - Rsensore(0)", 10680, 6120, 3975, 375, 28, F::Window},
+            {K::NoteLabel, "Label25",
+             "Vo risulta di piccola entità e negativa per cui è necessario amplificarla con una configurazione "
+             "invertente",
+             240, 6840, 15975, 495, 30, F::LargeBold},
+        },
+        {},
+        &linearizzato::calculator()};
 }
 
 } // namespace
@@ -169,8 +190,8 @@ const WindowTable& mainWindowTable()
 
 const std::array<const WindowTable*, 4>& calculatorWindowTables()
 {
-    static const std::array<WindowTable, 4> tables = {makeCorrenteWindow(), makeTensioneWindow(),
-                                                      makePonteWindow(), makeLinearizzatoWindow()};
+    static const std::array<WindowTable, 4> tables = {makeCorrenteWindow(), makeTensioneWindow(), makePonteWindow(),
+                                                      makeLinearizzatoWindow()};
     static const std::array<const WindowTable*, 4> pointers = {&tables[0], &tables[1], &tables[2], &tables[3]};
     return pointers;
 }

@@ -21,8 +21,8 @@ struct Part {
 
 // An output recomputed with the standard parts, next to what the user asked.
 struct Output {
-    std::string name;   // "Vo(Imin)"
-    std::string point;  // "Imin"; empty when it does not depend on the sensor
+    std::string name;  // "Vo(Imin)"
+    std::string point; // "Imin"; empty when it does not depend on the sensor
     double value = 0;
     double wanted = 0;
     std::string unit;
@@ -40,8 +40,7 @@ struct Design {
 Design designCorrente(const CorrenteInput& in, const CorrenteExact& exact, Series series);
 Design designTensione(const TensioneInput& in, const TensioneExact& exact, Series series);
 Design designPonte(const PonteInput& in, const PonteExact& exact, Series series);
-Design designLinearizzato(const LinearizzatoInput& in, const LinearizzatoExact& exact,
-                          Series series);
+Design designLinearizzato(const LinearizzatoInput& in, const LinearizzatoExact& exact, Series series);
 
 // "R=75 kohm (-0.99 %)"
 std::string formatPart(const Part& part, std::string_view decimal = ".");
@@ -50,4 +49,4 @@ std::string formatOutput(const Output& output, std::string_view decimal = ".");
 // Parts, notes, outputs; one per line, each ending in '\n'.
 std::string formatDesign(const Design& design, std::string_view decimal = ".");
 
-}  // namespace velandra::standard
+} // namespace velandra::standard

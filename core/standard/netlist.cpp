@@ -12,19 +12,20 @@ namespace {
 struct Param {
     std::string_view name;
     double value;
-    std::string_view suffix;  // SPICE scale: "k" for kohm, "m" for mA
+    std::string_view suffix; // SPICE scale: "k" for kohm, "m" for mA
 };
 
 // Ten digits keep the simulation well inside 0.1 % of the calculator; to_chars
 // always writes '.', whatever the locale.
-std::string number(double value) {
+std::string number(double value)
+{
     char buffer[64];
-    const auto result =
-        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 10);
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 10);
     return std::string(buffer, result.ptr);
 }
 
-void requireResistor(std::string_view name, double value) {
+void requireResistor(std::string_view name, double value)
+{
     if (!std::isfinite(value) || value <= 0)
         throw std::invalid_argument(std::string(name) + " deve essere positivo");
 }
@@ -37,12 +38,11 @@ constexpr std::string_view kSweep = R"(
 Vk k 0 DC 0
 )";
 
-std::string assemble(std::string_view head, std::initializer_list<Param> params,
-                     std::string_view body) {
+std::string assemble(std::string_view head, std::initializer_list<Param> params, std::string_view body)
+{
     std::string text(head);
     for (const Param& p : params)
-        text += ".param " + std::string(p.name) + "=" + number(p.value) + std::string(p.suffix) +
-                "\n";
+        text += ".param " + std::string(p.name) + "=" + number(p.value) + std::string(p.suffix) + "\n";
     text += kSweep;
     text += body;
     return text;
@@ -139,9 +139,10 @@ Eop out 0 pl inv 1e6
 .end
 )";
 
-}  // namespace
+} // namespace
 
-std::string netlistCorrente(const CorrenteInput& in, const CorrenteParts& parts) {
+std::string netlistCorrente(const CorrenteInput& in, const CorrenteParts& parts)
+{
     requireResistor("R", parts.r);
     requireResistor("R1", parts.r1);
     return assemble(kCorrenteHead,
@@ -153,7 +154,8 @@ std::string netlistCorrente(const CorrenteInput& in, const CorrenteParts& parts)
                     kCorrenteBody);
 }
 
-std::string netlistTensione(const TensioneInput& in, const TensioneParts& parts) {
+std::string netlistTensione(const TensioneInput& in, const TensioneParts& parts)
+{
     requireResistor("R1", parts.r1);
     requireResistor("R2", parts.r2);
     return assemble(kTensioneHead,
@@ -165,27 +167,22 @@ std::string netlistTensione(const TensioneInput& in, const TensioneParts& parts)
                     kTensioneBody);
 }
 
-std::string netlistPonte(const PonteInput& in, const PonteParts& parts) {
+std::string netlistPonte(const PonteInput& in, const PonteParts& parts)
+{
     requireResistor("R1", parts.r1);
     requireResistor("R2", parts.r2);
     requireResistor("R", parts.r);
     return assemble(kPonteHead,
-                    {{"vdmax", in.vdmax, ""},
-                     {"r1", parts.r1, "k"},
-                     {"r2", parts.r2, "k"},
-                     {"r", parts.r, "k"}},
+                    {{"vdmax", in.vdmax, ""}, {"r1", parts.r1, "k"}, {"r2", parts.r2, "k"}, {"r", parts.r, "k"}},
                     kPonteBody);
 }
 
-std::string netlistLinearizzato(const LinearizzatoInput& in, const LinearizzatoParts& parts) {
+std::string netlistLinearizzato(const LinearizzatoInput& in, const LinearizzatoParts& parts)
+{
     requireResistor("R1", parts.r1);
     requireResistor("Ro", in.ro);
-    return assemble(kLinearizzatoHead,
-                    {{"eb", in.e, ""},
-                     {"ro", in.ro, ""},
-                     {"dr", in.dr, ""},
-                     {"r1", parts.r1, "k"}},
+    return assemble(kLinearizzatoHead, {{"eb", in.e, ""}, {"ro", in.ro, ""}, {"dr", in.dr, ""}, {"r1", parts.r1, "k"}},
                     kLinearizzatoBody);
 }
 
-}  // namespace velandra::standard
+} // namespace velandra::standard

@@ -17,11 +17,11 @@ struct CorrenteParts {
     double r = 0, r1 = 0;
 };
 struct TensioneParts {
-    double r1 = 0, r2 = 0, e = 0;  // kohm, kohm, V
+    double r1 = 0, r2 = 0, e = 0; // kohm, kohm, V
 };
 struct PonteParts {
     double r1 = 0, r2 = 0;
-    double r = 10;  // the four resistors of the difference stage
+    double r = 10; // the four resistors of the difference stage
 };
 struct LinearizzatoParts {
     double r1 = 0;
@@ -36,4 +36,4 @@ std::string netlistPonte(const PonteInput& in, const PonteParts& parts);
 // .meas vo_ro (sensor = Ro), vo_dr (sensor = Ro + DR), both in V; vo_dr_mv in mV
 std::string netlistLinearizzato(const LinearizzatoInput& in, const LinearizzatoParts& parts);
 
-}  // namespace velandra::standard
+} // namespace velandra::standard

@@ -37,4 +37,4 @@ struct Pair {
 // unless ratio is finite and > 0.
 Pair bestPair(Series series, double ratio);
 
-}  // namespace velandra::standard
+} // namespace velandra::standard

@@ -24,20 +24,32 @@ constexpr double kExactR1 = 10.0;
 
 namespace corrente_stage {
 using namespace velandra::corrente;
-CorrenteInput input(const PressOutcome& v) { return {v[Imin], v[Imax], v[Vomax], v[Vomin], v[Vref]}; }
-Design design(const PressOutcome& v, Series series) { return designCorrente(input(v), {v[R], v[Ioff], v[R1]}, series); }
+CorrenteInput input(const PressOutcome& v)
+{
+    return {v[Imin], v[Imax], v[Vomax], v[Vomin], v[Vref]};
+}
+Design design(const PressOutcome& v, Series series)
+{
+    return designCorrente(input(v), {v[R], v[Ioff], v[R1]}, series);
+}
 std::string netlist(const PressOutcome& v, const Design* design)
 {
-    const CorrenteParts parts = design ? CorrenteParts{part(*design, "R"), part(*design, "R1")}
-                                       : CorrenteParts{v[R], v[R1]};
+    const CorrenteParts parts =
+        design ? CorrenteParts{part(*design, "R"), part(*design, "R1")} : CorrenteParts{v[R], v[R1]};
     return netlistCorrente(input(v), parts);
 }
 } // namespace corrente_stage
 
 namespace tensione_stage {
 using namespace velandra::tensione;
-TensioneInput input(const PressOutcome& v) { return {v[Vmin], v[Vmax], v[Vomax], v[Vomin]}; }
-Design design(const PressOutcome& v, Series series) { return designTensione(input(v), {v[X], v[E]}, series); }
+TensioneInput input(const PressOutcome& v)
+{
+    return {v[Vmin], v[Vmax], v[Vomax], v[Vomin]};
+}
+Design design(const PressOutcome& v, Series series)
+{
+    return designTensione(input(v), {v[X], v[E]}, series);
+}
 std::string netlist(const PressOutcome& v, const Design* design)
 {
     const TensioneParts parts = design ? TensioneParts{part(*design, "R1"), part(*design, "R2"), v[E]}
@@ -48,8 +60,14 @@ std::string netlist(const PressOutcome& v, const Design* design)
 
 namespace ponte_stage {
 using namespace velandra::ponte;
-PonteInput input(const PressOutcome& v) { return {v[Vdmax], v[Vomax]}; }
-Design design(const PressOutcome& v, Series series) { return designPonte(input(v), {v[X]}, series); }
+PonteInput input(const PressOutcome& v)
+{
+    return {v[Vdmax], v[Vomax]};
+}
+Design design(const PressOutcome& v, Series series)
+{
+    return designPonte(input(v), {v[X]}, series);
+}
 std::string netlist(const PressOutcome& v, const Design* design)
 {
     const PonteParts parts =
@@ -60,8 +78,14 @@ std::string netlist(const PressOutcome& v, const Design* design)
 
 namespace linearizzato_stage {
 using namespace velandra::linearizzato;
-LinearizzatoInput input(const PressOutcome& v) { return {v[Ro], v[DR], v[I], v[E]}; }
-Design design(const PressOutcome& v, Series series) { return designLinearizzato(input(v), {v[R1], v[Vo]}, series); }
+LinearizzatoInput input(const PressOutcome& v)
+{
+    return {v[Ro], v[DR], v[I], v[E]};
+}
+Design design(const PressOutcome& v, Series series)
+{
+    return designLinearizzato(input(v), {v[R1], v[Vo]}, series);
+}
 std::string netlist(const PressOutcome& v, const Design* design)
 {
     return netlistLinearizzato(input(v), LinearizzatoParts{design ? part(*design, "R1") : v[R1]});

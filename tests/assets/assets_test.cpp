@@ -17,12 +17,12 @@
 
 namespace {
 
-QString assetPath(const char *name)
+QString assetPath(const char* name)
 {
     return QStringLiteral(VELANDRA_ASSETS_DIR "/") + QLatin1String(name);
 }
 
-QByteArray readAll(const char *name)
+QByteArray readAll(const char* name)
 {
     QFile f(assetPath(name));
     if (!f.open(QIODevice::ReadOnly))
@@ -39,8 +39,8 @@ int chroma(QRgb c)
 // ---------------------------------------------------------------- schematics
 
 struct Schematic {
-    const char *file;
-    int width, height;          // image size
+    const char* file;
+    int width, height;           // image size
     int frameRight, frameBottom; // the image's own frame line
     int shownWidth, shownHeight; // what the box shows inside its sunken frame
 };
@@ -54,13 +54,16 @@ const Schematic kSchematics[] = {
     {"linearized_bridge.jpg", 633, 422, 630, 418, 633 - 4, 417 - 4},
 };
 
-void PrintTo(const Schematic &s, std::ostream *os) { *os << s.file; }
+void PrintTo(const Schematic& s, std::ostream* os)
+{
+    *os << s.file;
+}
 
 class SchematicTest : public ::testing::TestWithParam<Schematic> {};
 
 TEST_P(SchematicTest, LoadsAsJpegAtItsExactSize)
 {
-    const Schematic &s = GetParam();
+    const Schematic& s = GetParam();
     QImageReader reader(assetPath(s.file));
     EXPECT_EQ(reader.format(), "jpeg");
     const QImage img = reader.read();
@@ -72,7 +75,7 @@ TEST_P(SchematicTest, LoadsAsJpegAtItsExactSize)
 // Thin coloured lines and 10-12 px text smear with chroma subsampling.
 TEST_P(SchematicTest, KeepsFullColourResolution)
 {
-    const Schematic &s = GetParam();
+    const Schematic& s = GetParam();
     const QByteArray d = readAll(s.file);
     ASSERT_FALSE(d.isEmpty());
     int sof = -1;
@@ -93,7 +96,7 @@ TEST_P(SchematicTest, KeepsFullColourResolution)
 
 TEST_P(SchematicTest, FrameLinesWhereTheBoxExpectsThem)
 {
-    const Schematic &s = GetParam();
+    const Schematic& s = GetParam();
     const QImage img(assetPath(s.file));
     ASSERT_FALSE(img.isNull());
     auto dark = [&](int x, int y) { return qGray(img.pixel(x, y)) < 96; };
@@ -112,7 +115,7 @@ TEST_P(SchematicTest, FrameLinesWhereTheBoxExpectsThem)
 // no wire, symbol or label (all green or blue) may reach into it.
 TEST_P(SchematicTest, NothingColouredInTheStripTheBoxCutsOff)
 {
-    const Schematic &s = GetParam();
+    const Schematic& s = GetParam();
     const QImage img = QImage(assetPath(s.file)).convertToFormat(QImage::Format_RGB32);
     ASSERT_FALSE(img.isNull());
     int coloured = 0;
@@ -138,11 +141,10 @@ TEST_P(SchematicTest, NothingColouredInTheStripTheBoxCutsOff)
     EXPECT_GT(blue, 1000) << s.file;
 }
 
-INSTANTIATE_TEST_SUITE_P(Pictures, SchematicTest, ::testing::ValuesIn(kSchematics),
-                         [](const auto &param) {
-                             std::string n = param.param.file;
-                             return n.substr(0, n.find('.'));
-                         });
+INSTANTIATE_TEST_SUITE_P(Pictures, SchematicTest, ::testing::ValuesIn(kSchematics), [](const auto& param) {
+    std::string n = param.param.file;
+    return n.substr(0, n.find('.'));
+});
 
 TEST(DesktopIcon, ScalableAndThemeImagesLoad)
 {
@@ -157,12 +159,12 @@ TEST(DesktopIcon, ScalableAndThemeImagesLoad)
 
 // ---------------------------------------------------------------------- icon
 
-uint16_t u16(const QByteArray &d, int at)
+uint16_t u16(const QByteArray& d, int at)
 {
     return static_cast<uint16_t>(static_cast<uint8_t>(d[at]) | static_cast<uint8_t>(d[at + 1]) << 8);
 }
 
-uint32_t u32(const QByteArray &d, int at)
+uint32_t u32(const QByteArray& d, int at)
 {
     return u16(d, at) | static_cast<uint32_t>(u16(d, at + 2)) << 16;
 }
@@ -175,7 +177,7 @@ struct IconImage {
     std::optional<QRgb> at(int x, int y) const { return px[y * size + x]; }
 };
 
-std::vector<IconImage> decodeIco(const QByteArray &d)
+std::vector<IconImage> decodeIco(const QByteArray& d)
 {
     std::vector<IconImage> out;
     if (d.size() < 6 || u16(d, 0) != 0 || u16(d, 2) != 1)
@@ -202,16 +204,14 @@ std::vector<IconImage> decodeIco(const QByteArray &d)
         for (int y = 0; y < size; ++y) {
             const int row = size - 1 - y; // rows are stored bottom-up
             for (int x = 0; x < size; ++x) {
-                const bool transparent =
-                    static_cast<uint8_t>(d[andAt + row * andStride + x / 8]) & (0x80 >> (x % 8));
+                const bool transparent = static_cast<uint8_t>(d[andAt + row * andStride + x / 8]) & (0x80 >> (x % 8));
                 if (transparent)
                     continue;
                 const auto b = static_cast<uint8_t>(d[xorAt + row * xorStride + x / 2]);
                 const int idx = x % 2 == 0 ? b >> 4 : b & 0x0F;
                 const int p = pal + 4 * idx;
-                im.px[y * size + x] = qRgb(static_cast<uint8_t>(d[p + 2]),
-                                           static_cast<uint8_t>(d[p + 1]),
-                                           static_cast<uint8_t>(d[p]));
+                im.px[y * size + x] =
+                    qRgb(static_cast<uint8_t>(d[p + 2]), static_cast<uint8_t>(d[p + 1]), static_cast<uint8_t>(d[p]));
             }
         }
         out.push_back(im);
@@ -227,7 +227,7 @@ enum class Px { Clear, Light, Black, Dark };
 struct KeyPixel {
     int size, x, y;
     Px want;
-    const char *what;
+    const char* what;
 };
 
 const KeyPixel kKeyPixels[] = {
@@ -295,9 +295,9 @@ protected:
         images = decodeIco(d);
         ASSERT_EQ(images.size(), 2u);
     }
-    const IconImage *image(int size) const
+    const IconImage* image(int size) const
     {
-        for (const auto &im : images)
+        for (const auto& im : images)
             if (im.size == size)
                 return &im;
         return nullptr;
@@ -308,7 +308,7 @@ protected:
 TEST_F(IconTest, HoldsA32AndA16ImageAt4BitsPerPixel)
 {
     for (int size : {32, 16}) {
-        const IconImage *im = image(size);
+        const IconImage* im = image(size);
         ASSERT_NE(im, nullptr) << size;
         EXPECT_EQ(im->bitCount, 4) << size;
     }
@@ -316,13 +316,13 @@ TEST_F(IconTest, HoldsA32AndA16ImageAt4BitsPerPixel)
 
 TEST_F(IconTest, KeyPixelsFollowTheArrowRules)
 {
-    for (const KeyPixel &k : kKeyPixels) {
-        const IconImage *im = image(k.size);
+    for (const KeyPixel& k : kKeyPixels) {
+        const IconImage* im = image(k.size);
         ASSERT_NE(im, nullptr);
         ASSERT_FALSE(im->px.empty());
         const auto got = im->at(k.x, k.y);
-        const std::string where = std::to_string(k.size) + "px (" + std::to_string(k.x) + ","
-            + std::to_string(k.y) + ") " + k.what;
+        const std::string where =
+            std::to_string(k.size) + "px (" + std::to_string(k.x) + "," + std::to_string(k.y) + ") " + k.what;
         switch (k.want) {
         case Px::Clear: EXPECT_FALSE(got.has_value()) << where; break;
         case Px::Light: EXPECT_EQ(got, std::optional<QRgb>(kLight)) << where; break;
@@ -334,8 +334,8 @@ TEST_F(IconTest, KeyPixelsFollowTheArrowRules)
 
 TEST_F(IconTest, DarkWedgeWidthPerShaftRow)
 {
-    for (const Wedge &w : kWedges) {
-        const IconImage *im = image(w.size);
+    for (const Wedge& w : kWedges) {
+        const IconImage* im = image(w.size);
         ASSERT_NE(im, nullptr);
         ASSERT_FALSE(im->px.empty());
         for (size_t i = 0; i < w.widths.size(); ++i) {
@@ -343,8 +343,7 @@ TEST_F(IconTest, DarkWedgeWidthPerShaftRow)
             const int width = w.widths[i];
             const QRgb half = y <= w.lastLightRow ? kLight : kBlack;
             for (int x = 0; x < width; ++x)
-                EXPECT_EQ(im->at(x, y), std::optional<QRgb>(kDark))
-                    << w.size << "px row " << y << " column " << x;
+                EXPECT_EQ(im->at(x, y), std::optional<QRgb>(kDark)) << w.size << "px row " << y << " column " << x;
             EXPECT_EQ(im->at(width, y), std::optional<QRgb>(half))
                 << w.size << "px row " << y << ": wedge wider than " << width;
         }
@@ -354,8 +353,8 @@ TEST_F(IconTest, DarkWedgeWidthPerShaftRow)
 // Every opaque pixel is one of the three arrow colours.
 TEST_F(IconTest, UsesOnlyTheArrowColours)
 {
-    for (const auto &im : images)
-        for (const auto &p : im.px) {
+    for (const auto& im : images)
+        for (const auto& p : im.px) {
             if (p) {
                 EXPECT_TRUE(*p == kLight || *p == kBlack || *p == kDark) << im.size;
             }
@@ -383,7 +382,7 @@ TEST(IconThroughQt, DecodesBothImagesWithTransparency)
 
 } // namespace
 
-int main(int argc, char **argv)
+int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv); // image format plugins
     ::testing::InitGoogleTest(&argc, argv);

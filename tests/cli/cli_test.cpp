@@ -53,7 +53,10 @@ struct CliCase {
     std::string err;
 };
 
-std::ostream& operator<<(std::ostream& os, const CliCase& c) { return os << "velandra-calc " << c.arguments; }
+std::ostream& operator<<(std::ostream& os, const CliCase& c)
+{
+    return os << "velandra-calc " << c.arguments;
+}
 
 class Cli : public ::testing::TestWithParam<CliCase> {};
 
@@ -65,62 +68,89 @@ TEST_P(Cli, PrintsAndExitsAsExpected)
     EXPECT_EQ(run.err, GetParam().err);
 }
 
-INSTANTIATE_TEST_SUITE_P(Examples, Cli, ::testing::Values(
-    CliCase{"corrente", 0, "R=75.7500\nR1=18.3906\n", ""},
-    CliCase{"tensione", 0, "X=39.0000\nE=0.2544\n", ""},
-    CliCase{"ponte", 0, "X=6.4444\n", ""},
-    CliCase{"linearizzato", 0, "Vo=-77.0000\nR1=24.0000\n", ""},
-    CliCase{"corrente Imin=4 Imax=20 Vomax=5 Vomin=0", 0, "R=0.3125\nR1=1.2500\n", ""},
-    CliCase{"corrente Imin=", 1, "", "Hai dimenticato di scrivere la corrente minima fornita dal sensore Imin\n"},
-    CliCase{"corrente 'Vref=5 V'", 1, "",
+INSTANTIATE_TEST_SUITE_P(
+    Examples, Cli,
+    ::testing::Values(
+        CliCase{"corrente", 0, "R=75.7500\nR1=18.3906\n", ""}, CliCase{"tensione", 0, "X=39.0000\nE=0.2544\n", ""},
+        CliCase{"ponte", 0, "X=6.4444\n", ""}, CliCase{"linearizzato", 0, "Vo=-77.0000\nR1=24.0000\n", ""},
+        CliCase{"corrente Imin=4 Imax=20 Vomax=5 Vomin=0", 0, "R=0.3125\nR1=1.2500\n", ""},
+        CliCase{"corrente Imin=", 1, "", "Hai dimenticato di scrivere la corrente minima fornita dal sensore Imin\n"},
+        CliCase{
+            "corrente 'Vref=5 V'", 1, "",
             "Errore di inserimento dati per tensione di riferimento Vref. Puoi scrivere soltanto numeri razionali con "
             "il punto come separatore decimale, anche in forma esponenziale. Ad es: 1.23 , 1E-5 , 5E3\n"},
-    CliCase{"linearizzato I=5", 1, "", "La corrente nel sensore è troppo elevata!\n"},
-    CliCase{"ponte Vdmax=0", 3, "", "Calcolo impossibile: con questi dati si ha una divisione per zero.\n"},
-    CliCase{"ponte Vdmax=0 Vomax=0", 3, "", "Calcolo impossibile: con questi dati si ha un'operazione indeterminata.\n"},
-    CliCase{"ponte Vdmax=1E400", 3, "",
-            "Calcolo impossibile: con questi dati un valore supera il campo dei numeri rappresentabili.\n"}));
+        CliCase{"linearizzato I=5", 1, "", "La corrente nel sensore è troppo elevata!\n"},
+        CliCase{"ponte Vdmax=0", 3, "", "Calcolo impossibile: con questi dati si ha una divisione per zero.\n"},
+        CliCase{"ponte Vdmax=0 Vomax=0", 3, "",
+                "Calcolo impossibile: con questi dati si ha un'operazione indeterminata.\n"},
+        CliCase{"ponte Vdmax=1E400", 3, "",
+                "Calcolo impossibile: con questi dati un valore supera il campo dei numeri rappresentabili.\n"}));
 
-INSTANTIATE_TEST_SUITE_P(UsageErrors, Cli, ::testing::Values(
-    CliCase{"", 2, "", "Manca il sensore (corrente, tensione, ponte o linearizzato).\n" + kUsage},
-    CliCase{"termocoppia", 2, "", "Sensore sconosciuto: termocoppia (usa corrente, tensione, ponte o linearizzato).\n" + kUsage},
-    CliCase{"ponte Imin=1", 2, "", "Nome sconosciuto per il sensore ponte: Imin (usa Vdmax, Vomax).\n" + kUsage},
-    CliCase{"ponte Vdmax=1 Vdmax=2", 2, "", "Il nome Vdmax è dato due volte.\n" + kUsage},
-    CliCase{"ponte Vdmax=1 5", 2, "", "Argomento senza \"=\": 5.\n" + kUsage},
-    CliCase{"ponte --csv", 2, "", "Opzione sconosciuta: --csv.\n" + kUsage},
-    CliCase{"ponte --json Vdmax=1 Vdmax=2", 2, "", "Il nome Vdmax è dato due volte.\n" + kUsage}));
+INSTANTIATE_TEST_SUITE_P(
+    UsageErrors, Cli,
+    ::testing::Values(
+        CliCase{"", 2, "", "Manca il sensore (corrente, tensione, ponte o linearizzato).\n" + kUsage},
+        CliCase{"termocoppia", 2, "",
+                "Sensore sconosciuto: termocoppia (usa corrente, tensione, ponte o linearizzato).\n" + kUsage},
+        CliCase{"ponte Imin=1", 2, "", "Nome sconosciuto per il sensore ponte: Imin (usa Vdmax, Vomax).\n" + kUsage},
+        CliCase{"ponte Vdmax=1 Vdmax=2", 2, "", "Il nome Vdmax è dato due volte.\n" + kUsage},
+        CliCase{"ponte Vdmax=1 5", 2, "", "Argomento senza \"=\": 5.\n" + kUsage},
+        CliCase{"ponte --csv", 2, "", "Opzione sconosciuta: --csv.\n" + kUsage},
+        CliCase{"ponte --json Vdmax=1 Vdmax=2", 2, "", "Il nome Vdmax è dato due volte.\n" + kUsage}));
 
-INSTANTIATE_TEST_SUITE_P(Json, Cli, ::testing::Values(
-    CliCase{"corrente --json", 0,
+INSTANTIATE_TEST_SUITE_P(
+    Json, Cli,
+    ::testing::Values(
+        CliCase{
+            "corrente --json", 0,
             R"({"sensor":"corrente","outcome":"results","results":[{"name":"R","value":75.74999999999993,"text":"75.7500"},)"
-            R"({"name":"R1","value":18.39060925721361,"text":"18.3906"}]})" "\n", ""},
-    CliCase{"--json tensione Vomax=", 1,
-            R"({"sensor":"tensione","outcome":"message","kind":"missing","field":"Vomax","message":"Hai dimenticato di scrivere la tensione massima desiderata in uscita Vo max "})" "\n", ""},
-    CliCase{"linearizzato I=5 --json", 1,
-            R"({"sensor":"linearizzato","outcome":"message","kind":"current-check","message":"La corrente nel sensore è troppo elevata!"})" "\n", ""},
-    CliCase{"ponte Vdmax=0 --json", 3,
-            R"({"sensor":"ponte","outcome":"fault","fault":"division-by-zero","message":"Calcolo impossibile: con questi dati si ha una divisione per zero."})" "\n", ""}));
+            R"({"name":"R1","value":18.39060925721361,"text":"18.3906"}]})"
+            "\n",
+            ""},
+        CliCase{
+            "--json tensione Vomax=", 1,
+            R"({"sensor":"tensione","outcome":"message","kind":"missing","field":"Vomax","message":"Hai dimenticato di scrivere la tensione massima desiderata in uscita Vo max "})"
+            "\n",
+            ""},
+        CliCase{
+            "linearizzato I=5 --json", 1,
+            R"({"sensor":"linearizzato","outcome":"message","kind":"current-check","message":"La corrente nel sensore è troppo elevata!"})"
+            "\n",
+            ""},
+        CliCase{
+            "ponte Vdmax=0 --json", 3,
+            R"({"sensor":"ponte","outcome":"fault","fault":"division-by-zero","message":"Calcolo impossibile: con questi dati si ha una divisione per zero."})"
+            "\n",
+            ""}));
 
-INSTANTIATE_TEST_SUITE_P(StandardParts, Cli, ::testing::Values(
-    CliCase{"corrente --serie E24", 0,
-            "R=75.7500\nR1=18.3906\nR=75 kohm (-0.99 %)\nR1=18 kohm (-2.12 %)\n"
-            "Vo(Imin)=1.1417 V (voluto 1.6000)\nVo(Imax)=4.1417 V (voluto 4.6300)\n", ""},
-    CliCase{"corrente Imin=0 Imax=1 Vomax=2 Vomin=1 --serie e12", 0,
-            "R=1.0000\nR1=-5.0000\nR=1 kohm (+0.00 %)\nR1 non è positivo: nessun valore standard.\n", ""},
-    CliCase{"ponte --serie E96 --json", 0,
+INSTANTIATE_TEST_SUITE_P(
+    StandardParts, Cli,
+    ::testing::Values(
+        CliCase{"corrente --serie E24", 0,
+                "R=75.7500\nR1=18.3906\nR=75 kohm (-0.99 %)\nR1=18 kohm (-2.12 %)\n"
+                "Vo(Imin)=1.1417 V (voluto 1.6000)\nVo(Imax)=4.1417 V (voluto 4.6300)\n",
+                ""},
+        CliCase{"corrente Imin=0 Imax=1 Vomax=2 Vomin=1 --serie e12", 0,
+                "R=1.0000\nR1=-5.0000\nR=1 kohm (+0.00 %)\nR1 non è positivo: nessun valore standard.\n", ""},
+        CliCase{
+            "ponte --serie E96 --json", 0,
             R"j({"sensor":"ponte","outcome":"results","results":[{"name":"X","value":6.444444444444445,"text":"6.4444"}],)j"
             R"j("standard":{"serie":"E96","parts":[{"name":"R1","value":1.58,"unit":"kohm","error":0},)j"
             R"j({"name":"R2","value":10.2,"unit":"kohm","error":0.0017459624618070269}],)j"
-            R"j("outputs":[{"name":"Vo(Vdmax)","at":"Vdmax","value":5.008101265822784,"wanted":5,"unit":"V"}],"notes":[]}})j" "\n", ""},
-    CliCase{"ponte Vdmax=0 --serie E24", 3, "", "Calcolo impossibile: con questi dati si ha una divisione per zero.\n"},
-    CliCase{"corrente --serie E7", 2, "", "Serie sconosciuta: E7 (usa E3, E6, E12, E24, E48, E96 o E192).\n" + kUsage},
-    CliCase{"corrente --serie", 2, "", "Manca il valore dopo --serie.\n" + kUsage},
-    CliCase{"corrente --json --spice -", 2, "",
-            "--json e --spice - scriverebbero entrambi su stdout: dai un file a --spice.\n" + kUsage},
-    CliCase{"corrente Imin=0 Imax=1 Vomax=2 Vomin=1 --spice -", 4, "",
-            "Netlist non scritta: R1 deve essere positivo.\n"},
-    CliCase{"corrente --spice /nonexistent-folder/x.cir", 4, "R=75.7500\nR1=18.3906\n",
-            "Netlist non scritta: impossibile scrivere il file /nonexistent-folder/x.cir.\n"}));
+            R"j("outputs":[{"name":"Vo(Vdmax)","at":"Vdmax","value":5.008101265822784,"wanted":5,"unit":"V"}],"notes":[]}})j"
+            "\n",
+            ""},
+        CliCase{"ponte Vdmax=0 --serie E24", 3, "",
+                "Calcolo impossibile: con questi dati si ha una divisione per zero.\n"},
+        CliCase{"corrente --serie E7", 2, "",
+                "Serie sconosciuta: E7 (usa E3, E6, E12, E24, E48, E96 o E192).\n" + kUsage},
+        CliCase{"corrente --serie", 2, "", "Manca il valore dopo --serie.\n" + kUsage},
+        CliCase{"corrente --json --spice -", 2, "",
+                "--json e --spice - scriverebbero entrambi su stdout: dai un file a --spice.\n" + kUsage},
+        CliCase{"corrente Imin=0 Imax=1 Vomax=2 Vomin=1 --spice -", 4, "",
+                "Netlist non scritta: R1 deve essere positivo.\n"},
+        CliCase{"corrente --spice /nonexistent-folder/x.cir", 4, "R=75.7500\nR1=18.3906\n",
+                "Netlist non scritta: impossibile scrivere il file /nonexistent-folder/x.cir.\n"}));
 
 TEST(CliSpice, NetlistOnStandardOutputStandsAlone)
 {

@@ -10,7 +10,10 @@ namespace {
 
 using testing::press;
 
-const CalculatorDefinition& corrente() { return testing::calculatorNamed("corrente"); }
+const CalculatorDefinition& corrente()
+{
+    return testing::calculatorNamed("corrente");
+}
 
 TEST(CalculateSequence, FirstRefusedFieldInCheckingOrderWins)
 {

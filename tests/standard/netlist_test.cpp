@@ -14,8 +14,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "examples.h"
 #include "core/standard/design.h"
+#include "examples.h"
 
 #ifdef _WIN32
 #define popen _popen
@@ -27,9 +27,11 @@ namespace {
 using namespace velandra::standard;
 namespace fs = std::filesystem;
 
-std::optional<fs::path> findNgspice() {
+std::optional<fs::path> findNgspice()
+{
     const char* path = std::getenv("PATH");
-    if (!path) return std::nullopt;
+    if (!path)
+        return std::nullopt;
     std::stringstream dirs(path);
 #ifdef _WIN32
     const char separator = ';';
@@ -41,26 +43,28 @@ std::optional<fs::path> findNgspice() {
     for (std::string dir; std::getline(dirs, dir, separator);) {
         std::error_code ec;
         const fs::path candidate = fs::path(dir) / name;
-        if (!dir.empty() && fs::is_regular_file(candidate, ec)) return candidate;
+        if (!dir.empty() && fs::is_regular_file(candidate, ec))
+            return candidate;
     }
     return std::nullopt;
 }
 
 struct Run {
-    std::map<std::string, double> measures;  // "vo_imin = 1.599981e+00"
+    std::map<std::string, double> measures; // "vo_imin = 1.599981e+00"
     std::string stdoutText;
 };
 
-Run runNgspice(const fs::path& ngspice, const std::string& netlist, const std::string& tag) {
+Run runNgspice(const fs::path& ngspice, const std::string& netlist, const std::string& tag)
+{
     const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    const fs::path file =
-        fs::temp_directory_path() / ("velandra_" + std::string(test->name()) + "_" + tag + ".cir");
+    const fs::path file = fs::temp_directory_path() / ("velandra_" + std::string(test->name()) + "_" + tag + ".cir");
     std::ofstream(file) << netlist;
     const std::string command = "\"" + ngspice.string() + "\" -b \"" + file.string() + "\" 2>&1";
     Run run;
     if (FILE* pipe = popen(command.c_str(), "r")) {
         char buffer[4096];
-        while (std::fgets(buffer, sizeof buffer, pipe)) run.stdoutText += buffer;
+        while (std::fgets(buffer, sizeof buffer, pipe))
+            run.stdoutText += buffer;
         pclose(pipe);
     }
     fs::remove(file);
@@ -69,24 +73,26 @@ Run runNgspice(const fs::path& ngspice, const std::string& netlist, const std::s
     std::istringstream lines(run.stdoutText);
     for (std::string line; std::getline(lines, line);) {
         std::smatch m;
-        if (std::regex_match(line, m, measure)) run.measures[m[1]] = std::stod(m[2]);
+        if (std::regex_match(line, m, measure))
+            run.measures[m[1]] = std::stod(m[2]);
     }
     return run;
 }
 
 struct Expected {
     std::string measure;
-    double value;  // V
+    double value; // V
 };
 
 struct Case {
     std::string tag;
     std::string netlist;
-    Expected low, high;  // sensor at its minimum, at its maximum
+    Expected low, high; // sensor at its minimum, at its maximum
 };
 
 // Within 0.1 % of the wanted value, or of the output span where it is zero.
-void expectMeasures(const fs::path& ngspice, const Case& c) {
+void expectMeasures(const fs::path& ngspice, const Case& c)
+{
     SCOPED_TRACE(c.tag);
     const Run run = runNgspice(ngspice, c.netlist, c.tag);
     const double span = std::abs(c.high.value - c.low.value);
@@ -100,71 +106,82 @@ void expectMeasures(const fs::path& ngspice, const Case& c) {
 
 class StandardNetlist : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         ngspice_ = findNgspice();
-        if (!ngspice_) GTEST_SKIP() << "ngspice not installed";
+        if (!ngspice_)
+            GTEST_SKIP() << "ngspice not installed";
     }
     std::optional<fs::path> ngspice_;
 };
 
-TEST_F(StandardNetlist, ExactWorkedExamplesGiveTheWantedRange) {
+TEST_F(StandardNetlist, ExactWorkedExamplesGiveTheWantedRange)
+{
     const auto& ce = examples::correnteExact;
     const double x = examples::tensioneExact.x;
     const double xp = examples::ponteExact.x;
     const Case cases[] = {
-        {"corrente", netlistCorrente(examples::corrente, {.r = ce.r, .r1 = ce.r1}),
-         {"vo_imin", 1.6}, {"vo_imax", 4.63}},
+        {"corrente",
+         netlistCorrente(examples::corrente, {.r = ce.r, .r1 = ce.r1}),
+         {"vo_imin", 1.6},
+         {"vo_imax", 4.63}},
         {"tensione",
          netlistTensione(examples::tensione, {.r1 = 10, .r2 = 10 * x, .e = examples::tensioneExact.e}),
-         {"vo_vmin", 1}, {"vo_vmax", 5}},
-        {"ponte", netlistPonte(examples::ponte, {.r1 = 10, .r2 = 10 * xp}),
-         {"vo_0", 0}, {"vo_vdmax", 5}},
+         {"vo_vmin", 1},
+         {"vo_vmax", 5}},
+        {"ponte", netlistPonte(examples::ponte, {.r1 = 10, .r2 = 10 * xp}), {"vo_0", 0}, {"vo_vdmax", 5}},
         {"linearizzato",
          netlistLinearizzato(examples::linearizzato, {.r1 = examples::linearizzatoExact.r1}),
-         {"vo_ro", 0}, {"vo_dr", -0.077}},
+         {"vo_ro", 0},
+         {"vo_dr", -0.077}},
     };
-    for (const Case& c : cases) expectMeasures(*ngspice_, c);
+    for (const Case& c : cases)
+        expectMeasures(*ngspice_, c);
 }
 
 // The simulated circuit and the recomputed outputs of the standard design
 // must agree, which checks the formulas of both.
-TEST_F(StandardNetlist, StandardDesignsMatchTheirRecomputedOutputs) {
+TEST_F(StandardNetlist, StandardDesignsMatchTheirRecomputedOutputs)
+{
     const auto vo = [](const Design& d, const std::string& name) {
         for (const Output& o : d.outputs)
-            if (o.name == name) return o.unit == "mV" ? o.value / 1000 : o.value;
+            if (o.name == name)
+                return o.unit == "mV" ? o.value / 1000 : o.value;
         throw std::runtime_error("no output " + name);
     };
     const Design corrente = designCorrente(examples::corrente, examples::correnteExact, Series::E12);
     const Design tensione = designTensione(examples::tensione, examples::tensioneExact, Series::E6);
     const Design ponte = designPonte(examples::ponte, examples::ponteExact, Series::E24);
-    const Design linearizzato =
-        designLinearizzato(examples::linearizzato, examples::linearizzatoExact, Series::E12);
+    const Design linearizzato = designLinearizzato(examples::linearizzato, examples::linearizzatoExact, Series::E12);
     const Case cases[] = {
         {"corrente",
          netlistCorrente(examples::corrente, {.r = *corrente.value("R"), .r1 = *corrente.value("R1")}),
-         {"vo_imin", vo(corrente, "Vo(Imin)")}, {"vo_imax", vo(corrente, "Vo(Imax)")}},
+         {"vo_imin", vo(corrente, "Vo(Imin)")},
+         {"vo_imax", vo(corrente, "Vo(Imax)")}},
         {"tensione",
-         netlistTensione(examples::tensione, {.r1 = *tensione.value("R1"), .r2 = *tensione.value("R2"),
-                                              .e = examples::tensioneExact.e}),
-         {"vo_vmin", vo(tensione, "Vo(Vmin)")}, {"vo_vmax", vo(tensione, "Vo(Vmax)")}},
+         netlistTensione(examples::tensione,
+                         {.r1 = *tensione.value("R1"), .r2 = *tensione.value("R2"), .e = examples::tensioneExact.e}),
+         {"vo_vmin", vo(tensione, "Vo(Vmin)")},
+         {"vo_vmax", vo(tensione, "Vo(Vmax)")}},
         {"ponte",
          netlistPonte(examples::ponte, {.r1 = *ponte.value("R1"), .r2 = *ponte.value("R2")}),
-         {"vo_0", 0}, {"vo_vdmax", vo(ponte, "Vo(Vdmax)")}},
+         {"vo_0", 0},
+         {"vo_vdmax", vo(ponte, "Vo(Vdmax)")}},
         {"linearizzato",
          netlistLinearizzato(examples::linearizzato, {.r1 = *linearizzato.value("R1")}),
-         {"vo_ro", 0}, {"vo_dr", vo(linearizzato, "Vo(DR)")}},
+         {"vo_ro", 0},
+         {"vo_dr", vo(linearizzato, "Vo(DR)")}},
     };
-    for (const Case& c : cases) expectMeasures(*ngspice_, c);
+    for (const Case& c : cases)
+        expectMeasures(*ngspice_, c);
 }
 
-TEST(StandardNetlistParts, RejectsResistorsThatCannotBeBuilt) {
+TEST(StandardNetlistParts, RejectsResistorsThatCannotBeBuilt)
+{
     EXPECT_THROW(netlistCorrente(examples::corrente, {.r = 0, .r1 = 18}), std::invalid_argument);
-    EXPECT_THROW(netlistTensione(examples::tensione, {.r1 = 1, .r2 = -39, .e = 0.25}),
-                 std::invalid_argument);
-    EXPECT_THROW(netlistPonte(examples::ponte, {.r1 = 10, .r2 = 64, .r = NAN}),
-                 std::invalid_argument);
-    EXPECT_THROW(netlistLinearizzato(examples::linearizzato, {.r1 = INFINITY}),
-                 std::invalid_argument);
+    EXPECT_THROW(netlistTensione(examples::tensione, {.r1 = 1, .r2 = -39, .e = 0.25}), std::invalid_argument);
+    EXPECT_THROW(netlistPonte(examples::ponte, {.r1 = 10, .r2 = 64, .r = NAN}), std::invalid_argument);
+    EXPECT_THROW(netlistLinearizzato(examples::linearizzato, {.r1 = INFINITY}), std::invalid_argument);
 }
 
-}  // namespace
+} // namespace

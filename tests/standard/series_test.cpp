@@ -18,19 +18,22 @@ using velandra::standard::Series;
 using velandra::standard::seriesName;
 using velandra::standard::seriesNames;
 
-std::vector<double> everyNth(const std::vector<double>& values, std::size_t n) {
+std::vector<double> everyNth(const std::vector<double>& values, std::size_t n)
+{
     std::vector<double> picked;
-    for (std::size_t i = 0; i < values.size(); i += n) picked.push_back(values[i]);
+    for (std::size_t i = 0; i < values.size(); i += n)
+        picked.push_back(values[i]);
     return picked;
 }
 
-TEST(StandardSeries, NamesParseAndDecadeShape) {
+TEST(StandardSeries, NamesParseAndDecadeShape)
+{
     const struct {
         Series series;
         std::string name;
         std::size_t count;
-    } cases[] = {{Series::E3, "E3", 3},    {Series::E6, "E6", 6},    {Series::E12, "E12", 12},
-                 {Series::E24, "E24", 24}, {Series::E48, "E48", 48}, {Series::E96, "E96", 96},
+    } cases[] = {{Series::E3, "E3", 3},      {Series::E6, "E6", 6},    {Series::E12, "E12", 12},
+                 {Series::E24, "E24", 24},   {Series::E48, "E48", 48}, {Series::E96, "E96", 96},
                  {Series::E192, "E192", 192}};
     ASSERT_EQ(seriesNames().size(), std::size(cases));
     for (std::size_t i = 0; i < std::size(cases); ++i) {
@@ -52,12 +55,14 @@ TEST(StandardSeries, NamesParseAndDecadeShape) {
     }
 }
 
-TEST(StandardSeries, ParseRejectsOtherNames) {
+TEST(StandardSeries, ParseRejectsOtherNames)
+{
     for (const char* name : {"", "E", "E25", "24", "E240", "E 24", "E24 ", "EE24", "R24"})
         EXPECT_FALSE(parseSeries(name).has_value()) << '"' << name << '"';
 }
 
-TEST(StandardSeries, CoarseSeriesAreEveryNthValueOfTheFineOne) {
+TEST(StandardSeries, CoarseSeriesAreEveryNthValueOfTheFineOne)
+{
     const auto e24 = decadeValues(Series::E24);
     const auto e192 = decadeValues(Series::E192);
     EXPECT_EQ(decadeValues(Series::E12), everyNth(e24, 2));
@@ -72,7 +77,8 @@ TEST(StandardSeries, CoarseSeriesAreEveryNthValueOfTheFineOne) {
 
 // Catches a mistyped value: E192 is 10^(i/192) to three digits except 9.20,
 // and E24's historical values stay within 5 % of 10^(i/24).
-TEST(StandardSeries, ValuesFollowTheGeometricProgression) {
+TEST(StandardSeries, ValuesFollowTheGeometricProgression)
+{
     const auto e192 = decadeValues(Series::E192, 2);
     for (std::size_t i = 0; i < e192.size(); ++i) {
         const double rule = i == 185 ? 920 : std::round(100 * std::pow(10.0, static_cast<double>(i) / 192.0));
@@ -83,7 +89,8 @@ TEST(StandardSeries, ValuesFollowTheGeometricProgression) {
         EXPECT_NEAR(e24[i] / std::pow(10.0, static_cast<double>(i) / 24.0), 1.0, 0.05) << "index " << i;
 }
 
-TEST(StandardSeries, DecadesScaleExactly) {
+TEST(StandardSeries, DecadesScaleExactly)
+{
     const auto hundreds = decadeValues(Series::E24, 2);
     EXPECT_EQ(hundreds.front(), 100.0);
     EXPECT_EQ(hundreds.back(), 910.0);
@@ -95,40 +102,34 @@ TEST(StandardSeries, DecadesScaleExactly) {
     EXPECT_TRUE(std::ranges::find(milli, 0.00332) != milli.end());
 }
 
-TEST(StandardSeries, NearestValueOnLogScale) {
+TEST(StandardSeries, NearestValueOnLogScale)
+{
     const struct {
         Series series;
         double target;
         double expected;
     } cases[] = {
-        {Series::E12, 9.6, 10},         // crosses into the next decade
-        {Series::E12, 8.3, 8.2},
-        {Series::E24, 0.095, 0.091},    // stays below the decade edge
-        {Series::E24, 999, 1000},
-        {Series::E24, 1000, 1000},      // exact power of ten
-        {Series::E24, 0.001, 0.001},
-        {Series::E6, 1.24, 1.5},        // linear distance would pick 1.0
-        {Series::E3, 3.2, 2.2},
-        {Series::E192, 9.95, 10},
-        {Series::E192, 9.9, 9.88},
-        {Series::E24, 75.75, 75},
-        {Series::E24, 18.3906, 18},
-        {Series::E192, 18.3906, 18.4},
+        {Series::E12, 9.6, 10},                                   // crosses into the next decade
+        {Series::E12, 8.3, 8.2},     {Series::E24, 0.095, 0.091}, // stays below the decade edge
+        {Series::E24, 999, 1000},    {Series::E24, 1000, 1000},   // exact power of ten
+        {Series::E24, 0.001, 0.001}, {Series::E6, 1.24, 1.5},     // linear distance would pick 1.0
+        {Series::E3, 3.2, 2.2},      {Series::E192, 9.95, 10},    {Series::E192, 9.9, 9.88},
+        {Series::E24, 75.75, 75},    {Series::E24, 18.3906, 18},  {Series::E192, 18.3906, 18.4},
         {Series::E48, 1.02e6, 1e6},
     };
     for (const auto& c : cases)
-        EXPECT_DOUBLE_EQ(nearestValue(c.series, c.target), c.expected)
-            << seriesName(c.series) << " " << c.target;
+        EXPECT_DOUBLE_EQ(nearestValue(c.series, c.target), c.expected) << seriesName(c.series) << " " << c.target;
 }
 
-TEST(StandardSeries, NearestValueRejectsNonPositiveTargets) {
-    for (double target : {0.0, -1.0, std::numeric_limits<double>::quiet_NaN(),
-                          std::numeric_limits<double>::infinity()})
+TEST(StandardSeries, NearestValueRejectsNonPositiveTargets)
+{
+    for (double target : {0.0, -1.0, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()})
         EXPECT_THROW(nearestValue(Series::E24, target), std::invalid_argument) << target;
 }
 
-TEST(StandardSeries, BestPair) {
-    const double ponteRatio = (5 / 0.36 - 1) / 2;  // 6.4444
+TEST(StandardSeries, BestPair)
+{
+    const double ponteRatio = (5 / 0.36 - 1) / 2; // 6.4444
     const struct {
         Series series;
         double ratio;
@@ -136,10 +137,10 @@ TEST(StandardSeries, BestPair) {
     } cases[] = {
         {Series::E24, 39, 1, 39},
         {Series::E24, 1, 1, 1},
-        {Series::E24, 2, 1, 2},          // 10/20 ties with 1/2: smaller R1
-        {Series::E24, 0.5, 1.5, 0.75},   // first exact ratio needs a search
-        {Series::E24, 100.0 / 130, 1.3, 1},  // 3/3.9 ties but rounds a hair closer
-        {Series::E24, 100, 1, 100},      // R2 in another decade
+        {Series::E24, 2, 1, 2},             // 10/20 ties with 1/2: smaller R1
+        {Series::E24, 0.5, 1.5, 0.75},      // first exact ratio needs a search
+        {Series::E24, 100.0 / 130, 1.3, 1}, // 3/3.9 ties but rounds a hair closer
+        {Series::E24, 100, 1, 100},         // R2 in another decade
         {Series::E6, 3, 3.3, 10},
         {Series::E24, ponteRatio, 5.6, 36},
         {Series::E96, ponteRatio, 1.58, 10.2},
@@ -154,7 +155,8 @@ TEST(StandardSeries, BestPair) {
     EXPECT_NEAR(bestPair(Series::E96, ponteRatio).ratio() / ponteRatio, 1.0, 0.01);
 }
 
-TEST(StandardSeries, BestPairKeepsR1BelowHundred) {
+TEST(StandardSeries, BestPairKeepsR1BelowHundred)
+{
     for (double ratio : {1e-3, 0.0123, 0.99, 9.99, 99.9, 1234.0}) {
         const auto pair = bestPair(Series::E12, ratio);
         EXPECT_GE(pair.r1, 1.0) << ratio;
@@ -163,10 +165,10 @@ TEST(StandardSeries, BestPairKeepsR1BelowHundred) {
     }
 }
 
-TEST(StandardSeries, BestPairRejectsNonPositiveRatios) {
-    for (double ratio : {0.0, -2.0, std::numeric_limits<double>::quiet_NaN(),
-                         std::numeric_limits<double>::infinity()})
+TEST(StandardSeries, BestPairRejectsNonPositiveRatios)
+{
+    for (double ratio : {0.0, -2.0, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()})
         EXPECT_THROW(bestPair(Series::E24, ratio), std::invalid_argument) << ratio;
 }
 
-}  // namespace
+} // namespace

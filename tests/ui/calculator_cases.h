@@ -29,11 +29,11 @@ struct ResultCase {
 struct CalculatorCase {
     std::size_t slot; // the main window option that opens it
     const ui::WindowTable& table() const { return *ui::calculatorWindowTables()[slot]; }
-    QString name;              // "Form2"
-    QString caption;           // window title
+    QString name;               // "Form2"
+    QString caption;            // window title
     std::vector<BoxCase> boxes; // in checking order
     std::vector<ResultCase> results;
-    QStringList tabChain;      // from Picture1 on, once round
+    QStringList tabChain; // from Picture1 on, once round
 };
 
 inline QString refused(const char* head)
@@ -43,7 +43,8 @@ inline QString refused(const char* head)
                           "forma esponenziale. Ad es: 1.23 , 1E-5 , 5E3");
 }
 
-inline const QString kDivisionByZero = QStringLiteral("Calcolo impossibile: con questi dati si ha una divisione per zero.");
+inline const QString kDivisionByZero =
+    QStringLiteral("Calcolo impossibile: con questi dati si ha una divisione per zero.");
 inline const QString kIndeterminate =
     QStringLiteral("Calcolo impossibile: con questi dati si ha un'operazione indeterminata.");
 inline const QString kOverflow =
@@ -52,10 +53,14 @@ inline const QString kCurrentTooHigh = QStringLiteral("La corrente nel sensore Ã
 
 inline const std::vector<CalculatorCase>& calculatorCases()
 {
-    static const QString vomaxMissing = QStringLiteral("Hai dimenticato di scrivere la tensione massima desiderata in uscita Vo max ");
-    static const QString vomaxInvalid = refused("Errore di inserimento dati per tensione massima desiderata in uscita Vo max");
-    static const QString vominMissing = QStringLiteral("Hai dimenticato di scrivere la tensione minima desiderata in uscita Vo min ");
-    static const QString vominInvalid = refused("Errore di inserimento dati per tensione minima desiderata in uscita Vo min");
+    static const QString vomaxMissing =
+        QStringLiteral("Hai dimenticato di scrivere la tensione massima desiderata in uscita Vo max ");
+    static const QString vomaxInvalid =
+        refused("Errore di inserimento dati per tensione massima desiderata in uscita Vo max");
+    static const QString vominMissing =
+        QStringLiteral("Hai dimenticato di scrivere la tensione minima desiderata in uscita Vo min ");
+    static const QString vominInvalid =
+        refused("Errore di inserimento dati per tensione minima desiderata in uscita Vo min");
 
     static const std::vector<CalculatorCase> cases = {
         {0,
@@ -102,7 +107,8 @@ inline const std::vector<CalculatorCase>& calculatorCases()
          QStringLiteral("Trasduttore a ponte"),
          {
              {QStringLiteral("Text2"), QStringLiteral("0.36"), QStringLiteral("Vd max"),
-              QStringLiteral("Hai dimenticato di scrivere la tensione differenziale massima fornita dal sensore Vd max"),
+              QStringLiteral(
+                  "Hai dimenticato di scrivere la tensione differenziale massima fornita dal sensore Vd max"),
               refused("Errore di inserimento dati per la tensione differenziale massima fornita dal sensore Vd max")},
              {QStringLiteral("Text3"), QStringLiteral("5"), QStringLiteral("Vo max"), vomaxMissing, vomaxInvalid},
          },

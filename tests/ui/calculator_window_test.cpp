@@ -143,8 +143,8 @@ private slots:
         }
         QTest::newRow("Form2 Imin 0.2") << 0 << QStringList{"Text1=0.2"} << QStringList{"22.7820", "38.5300"};
         QTest::newRow("Form4 Vo max 1e1") << 2 << QStringList{"Text3=1e1"} << QStringList{"13.3889"};
-        QTest::newRow("Form5 Ro 1E3, E +5") << 3 << QStringList{"Text1=1E3", "Text4=+5"}
-                                            << QStringList{"-77.0000", "24.0000"};
+        QTest::newRow("Form5 Ro 1E3, E +5")
+            << 3 << QStringList{"Text1=1E3", "Text4=+5"} << QStringList{"-77.0000", "24.0000"};
     }
     void pressShowsResults()
     {
@@ -165,7 +165,8 @@ private slots:
         QTest::addColumn<QString>("bad");
         for (std::size_t i = 0; i < calculatorCases().size(); ++i) {
             QTest::addRow("%s empty", qPrintable(calculatorCases()[i].name)) << static_cast<int>(i) << QString();
-            QTest::addRow("%s letters", qPrintable(calculatorCases()[i].name)) << static_cast<int>(i) << QStringLiteral("x");
+            QTest::addRow("%s letters", qPrintable(calculatorCases()[i].name))
+                << static_cast<int>(i) << QStringLiteral("x");
         }
     }
     void checkingOrder()
@@ -192,10 +193,14 @@ private slots:
         addCalculatorColumn();
         QTest::addColumn<QString>("box");
         QTest::addColumn<QString>("text");
-        QTest::newRow("Form2 decimal comma") << 0 << "Text1" << "0,293";
-        QTest::newRow("Form2 unit typed") << 0 << "Text4" << "5 V";
-        QTest::newRow("Form3 leading blank") << 1 << "Text2" << " 0.373";
-        QTest::newRow("Form4 trailing blank") << 2 << "Text3" << "5 ";
+        QTest::newRow("Form2 decimal comma") << 0 << "Text1"
+                                             << "0,293";
+        QTest::newRow("Form2 unit typed") << 0 << "Text4"
+                                          << "5 V";
+        QTest::newRow("Form3 leading blank") << 1 << "Text2"
+                                             << " 0.373";
+        QTest::newRow("Form4 trailing blank") << 2 << "Text3"
+                                              << "5 ";
         QTest::newRow("Form5 typographic minus") << 3 << "Text2" << QStringLiteral("\u2212385");
         QTest::newRow("Form5 micro sign") << 3 << "Text3" << QStringLiteral("200\u00b5");
     }
@@ -280,9 +285,12 @@ private slots:
             const CalculatorCase& c = calculatorCases()[i];
             const int row = static_cast<int>(i);
             const QString first = c.boxes.front().box, last = c.boxes.back().box;
-            QTest::addRow("%s Return in %s", qPrintable(c.name), qPrintable(first)) << row << first << int(Qt::Key_Return) << false;
-            QTest::addRow("%s Enter in %s", qPrintable(c.name), qPrintable(last)) << row << last << int(Qt::Key_Enter) << false;
-            QTest::addRow("%s Space on Command1", qPrintable(c.name)) << row << QStringLiteral("Command1") << int(Qt::Key_Space) << true;
+            QTest::addRow("%s Return in %s", qPrintable(c.name), qPrintable(first))
+                << row << first << int(Qt::Key_Return) << false;
+            QTest::addRow("%s Enter in %s", qPrintable(c.name), qPrintable(last))
+                << row << last << int(Qt::Key_Enter) << false;
+            QTest::addRow("%s Space on Command1", qPrintable(c.name))
+                << row << QStringLiteral("Command1") << int(Qt::Key_Space) << true;
         }
     }
     void keyboard()
@@ -363,8 +371,13 @@ private slots:
                 return;
             }
             poll.stop();
-            seen = {true,          box->windowTitle(),       box->text(), box->icon(),
-                    box->standardButtons(), box->buttons().size(), box->windowModality()};
+            seen = {true,
+                    box->windowTitle(),
+                    box->text(),
+                    box->icon(),
+                    box->standardButtons(),
+                    box->buttons().size(),
+                    box->windowModality()};
             if (QAbstractButton* ok = box->button(QMessageBox::Ok))
                 QTest::mouseClick(ok, Qt::LeftButton);
             else

@@ -7,18 +7,18 @@
 #include "ui/diagram_box.h"
 #include "ui/form_label.h"
 #include "ui/main_window.h"
-#include "window_test_support.h"
 #include "ui/window_tables.h"
+#include "window_test_support.h"
 
 #include <QAccessible>
 #include <QFontInfo>
 
-#include <algorithm>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <algorithm>
 
 #include <map>
 #include <memory>
@@ -45,10 +45,14 @@ bool isLabelKind(ElementKind kind)
 
 QRect pixels(int left, int top, int width, int height)
 {
-    return {left / ui::kTwipsPerPixel, top / ui::kTwipsPerPixel, width / ui::kTwipsPerPixel, height / ui::kTwipsPerPixel};
+    return {left / ui::kTwipsPerPixel, top / ui::kTwipsPerPixel, width / ui::kTwipsPerPixel,
+            height / ui::kTwipsPerPixel};
 }
 
-QRect pixels(const ui::ElementRow& row) { return pixels(row.left, row.top, row.width, row.height); }
+QRect pixels(const ui::ElementRow& row)
+{
+    return pixels(row.left, row.top, row.width, row.height);
+}
 
 bool wholePixels(const ui::ElementRow& row)
 {
@@ -107,7 +111,10 @@ class LayoutTest : public QObject {
 
     std::map<QString, std::unique_ptr<QWidget>> windows_;
 
-    QWidget& window(int index) { return *windows_.at(toQString(allTables().at(static_cast<std::size_t>(index))->name)); }
+    QWidget& window(int index)
+    {
+        return *windows_.at(toQString(allTables().at(static_cast<std::size_t>(index))->name));
+    }
 
 private slots:
     void initTestCase()
@@ -142,7 +149,8 @@ private slots:
                 QCOMPARE(static_cast<QLabel*>(widget)->text(), toQString(row.text));
             }
             if (row.kind == ElementKind::DiagramBox)
-                QVERIFY2(!dynamic_cast<ui::DiagramBox*>(widget)->image().isNull(), qPrintable(toQString(row.text) + " not loaded"));
+                QVERIFY2(!dynamic_cast<ui::DiagramBox*>(widget)->image().isNull(),
+                         qPrintable(toQString(row.text) + " not loaded"));
         }
         QCOMPARE(form.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly).size(),
                  static_cast<qsizetype>(table.elements.size()));
@@ -249,7 +257,8 @@ private slots:
         for (const ResultDefinition& result : calculator.results) {
             QLabel* found = nullptr;
             for (QLabel* candidate : form.findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly))
-                if (candidate->accessibleDescription().section(QStringLiteral(" ["), 0, 0) == toQString(result.quantity))
+                if (candidate->accessibleDescription().section(QStringLiteral(" ["), 0, 0) ==
+                    toQString(result.quantity))
                     found = candidate;
             QVERIFY(found);
             QCOMPARE(captionLeftOf(form, found->geometry()), toQString(result.quantity));
@@ -290,7 +299,8 @@ private slots:
             for (const ui::ElementRow& row : allTables()[i]->elements)
                 if (!row.text.empty() && row.kind != ElementKind::InputBox && row.kind != ElementKind::DiagramBox &&
                     row.kind != ElementKind::ResultBox)
-                    QTest::addRow("%s %s", allTables()[i]->name.data(), row.name.data()) << static_cast<int>(i) << toQString(row.name);
+                    QTest::addRow("%s %s", allTables()[i]->name.data(), row.name.data())
+                        << static_cast<int>(i) << toQString(row.name);
     }
     void captionsFit()
     {

@@ -5,14 +5,13 @@
 #include "calculator_cases.h"
 #include "core/calculate.h"
 #include "ui/main_window.h"
-#include "window_test_support.h"
 #include "ui/window_tables.h"
+#include "window_test_support.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-
 
 using namespace velandra;
 using namespace velandra::test;
@@ -65,12 +64,18 @@ public:
             const QWidget* window = form1_.slotWindow(slot);
             const QString name = window ? window->objectName() : kWindowNames[slot];
             parts << name + u':' +
-                         (!window ? QStringLiteral("-") : window->isVisible() ? QStringLiteral("shown") : QStringLiteral("hidden"));
+                         (!window               ? QStringLiteral("-")
+                          : window->isVisible() ? QStringLiteral("shown")
+                                                : QStringLiteral("hidden"));
         }
         return parts.join(u' ');
     }
 
-    template <class T> T* in(int slot, const QString& name) { return form1_.slotWindow(slot)->findChild<T*>(name); }
+    template <class T>
+    T* in(int slot, const QString& name)
+    {
+        return form1_.slotWindow(slot)->findChild<T*>(name);
+    }
 
 private:
     ui::MainWindow form1_;
@@ -167,10 +172,14 @@ private slots:
         QTest::addColumn<QString>("pressedAt");
         QTest::addColumn<QString>("releasedAt");
         QTest::addColumn<Qt::MouseButton>("button");
-        QTest::newRow("empty area to Option1") << "empty" << "Option1" << Qt::LeftButton;
-        QTest::newRow("empty area to Option3, right") << "empty" << "Option3" << Qt::RightButton;
-        QTest::newRow("Label1 to Label1") << "Label1" << "Label1" << Qt::LeftButton;
-        QTest::newRow("Label1 to Option2, middle") << "Label1" << "Option2" << Qt::MiddleButton;
+        QTest::newRow("empty area to Option1") << "empty"
+                                               << "Option1" << Qt::LeftButton;
+        QTest::newRow("empty area to Option3, right") << "empty"
+                                                      << "Option3" << Qt::RightButton;
+        QTest::newRow("Label1 to Label1") << "Label1"
+                                          << "Label1" << Qt::LeftButton;
+        QTest::newRow("Label1 to Option2, middle") << "Label1"
+                                                   << "Option2" << Qt::MiddleButton;
     }
     void releaseWithoutPressOnOption()
     {

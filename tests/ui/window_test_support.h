@@ -4,10 +4,10 @@
 
 #include "ui/message_box.h"
 
+#include "ui/qt_text.h"
 #include <QApplication>
 #include <QObject>
 #include <QStringList>
-#include "ui/qt_text.h"
 
 #include <QStyleFactory>
 #include <QTest>
@@ -56,7 +56,8 @@ private slots:
     {
         const QStringList unread = messages.take();
         messages.uninstall();
-        QVERIFY2(unread.isEmpty(), qPrintable(QStringLiteral("unexpected message(s): ") + unread.join(QStringLiteral(" | "))));
+        QVERIFY2(unread.isEmpty(),
+                 qPrintable(QStringLiteral("unexpected message(s): ") + unread.join(QStringLiteral(" | "))));
     }
 };
 
