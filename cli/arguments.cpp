@@ -1,5 +1,6 @@
 #include "cli/arguments.h"
 
+#include "cli/printable.h"
 #include "core/calculators.h"
 
 #include <set>
@@ -39,19 +40,19 @@ Parsed parseArguments(const std::vector<std::string>& arguments)
             request.json = true;
         } else if (argument == "--serie" || argument == "--spice") {
             if (i + 1 == arguments.size() || arguments[i + 1].empty())
-                return fail("Manca il valore dopo " + argument + ".");
+                return fail("Manca il valore dopo " + printable(argument) + ".");
             const std::string& value = arguments[++i];
             if (argument == "--spice") {
                 request.spiceFile = value;
             } else if (!(request.series = standard::parseSeries(value))) {
-                return fail("Serie sconosciuta: " + value + " (usa E3, E6, E12, E24, E48, E96 o E192).");
+                return fail("Serie sconosciuta: " + printable(value) + " (usa E3, E6, E12, E24, E48, E96 o E192).");
             }
         } else if (argument.starts_with("--")) {
-            return fail("Opzione sconosciuta: " + argument + ".");
+            return fail("Opzione sconosciuta: " + printable(argument) + ".");
         } else if (!request.calculator && argument.find('=') == std::string::npos) {
             request.calculator = findCalculator(argument);
             if (!request.calculator)
-                return fail("Sensore sconosciuto: " + argument + " (usa " + calculatorIdList() + ").");
+                return fail("Sensore sconosciuto: " + printable(argument) + " (usa " + calculatorIdList() + ").");
         } else {
             assignments.push_back(argument);
         }
@@ -68,14 +69,14 @@ Parsed parseArguments(const std::vector<std::string>& arguments)
     for (const std::string& assignment : assignments) {
         const std::size_t equals = assignment.find('=');
         if (equals == std::string::npos)
-            return fail("Argomento senza \"=\": " + assignment + ".");
+            return fail("Argomento senza \"=\": " + printable(assignment) + ".");
         const std::string name = assignment.substr(0, equals);
         const int field = request.calculator->fieldIndex(name);
         if (field < 0)
-            return fail("Nome sconosciuto per il sensore " + std::string(request.calculator->id) + ": " + name +
-                        " (usa " + fieldNames(*request.calculator) + ").");
+            return fail("Nome sconosciuto per il sensore " + std::string(request.calculator->id) + ": " +
+                        printable(name) + " (usa " + fieldNames(*request.calculator) + ").");
         if (!given.insert(name).second)
-            return fail("Il nome " + name + " è dato due volte.");
+            return fail("Il nome " + printable(name) + " è dato due volte.");
         request.boxTexts[static_cast<std::size_t>(field)] = assignment.substr(equals + 1);
     }
     return {request, {}};

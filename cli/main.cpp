@@ -1,8 +1,11 @@
 // velandra-calc: the calculators of the windows, for scripts and batch work.
 
+#include "cli/file_replace.h"
 #include "cli/run.h"
 
+#include <cerrno>
 #include <clocale>
+#include <csignal>
 #include <iostream>
 
 namespace {
@@ -22,6 +25,16 @@ std::string localeDecimalSymbol()
 
 int main(int argc, char** argv)
 {
+    // A reader that went away is a failed write to report, not a signal that ends the program.
+    std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGXFSZ, SIG_IGN); // likewise a file-size limit: the write fails and says so
+
     const std::vector<std::string> arguments(argv + 1, argv + argc);
-    return velandra::cli::run(arguments, localeDecimalSymbol(), std::cout, std::cerr);
+    const int code = velandra::cli::run(arguments, localeDecimalSymbol(), std::cout, std::cerr);
+    errno = 0;
+    if (std::cout.flush() && std::fflush(stdout) == 0)
+        return code;
+    if (errno != EPIPE) // a closed pipe ends quietly: whoever closed it wanted no more
+        std::cerr << "Uscita non scritta: " << velandra::cli::systemErrorText(errno != 0 ? errno : EIO) << ".\n";
+    return velandra::cli::kOutputNotWritten;
 }

@@ -1,11 +1,12 @@
 #include "cli/run.h"
 
 #include "cli/arguments.h"
+#include "cli/file_replace.h"
 #include "cli/json_writer.h"
+#include "cli/printable.h"
 #include "core/calculators.h"
 #include "core/standard/stage_adapters.h"
 
-#include <fstream>
 #include <optional>
 #include <ostream>
 #include <stdexcept>
@@ -14,7 +15,7 @@ namespace velandra::cli {
 
 namespace {
 
-const char* const kVersion = "velandra-calc 1.0.0";
+const char* const kVersion = VELANDRA_VERSION;
 
 std::string helpText()
 {
@@ -38,7 +39,7 @@ std::string helpText()
            "--spice FILE    scrive la netlist per ngspice dello stadio (- per stdout)\n"
            "\n"
            "Uscita: 0 risultati, 1 messaggio su una casella o sulla corrente, 2 uso errato, 3 calcolo impossibile,\n"
-           "4 netlist non scritta (file non scrivibile o resistenza non positiva).\n";
+           "4 netlist non scritta (file non scrivibile o resistenza non positiva), 5 uscita non scritta.\n";
 }
 
 const char* messageKind(const PressOutcome& outcome)
@@ -147,9 +148,10 @@ bool writeNetlist(const Request& request, const PressOutcome& outcome, const std
         out << netlist;
         return true;
     }
-    std::ofstream file(request.spiceFile, std::ios::binary);
-    if (!(file << netlist) || !file.flush()) {
-        err << "Netlist non scritta: impossibile scrivere il file " << request.spiceFile << ".\n";
+    std::string why;
+    if (!replaceFile(request.spiceFile, netlist, why)) {
+        err << "Netlist non scritta: impossibile scrivere il file " << printable(request.spiceFile) << " (" << why
+            << ").\n";
         return false;
     }
     return true;
@@ -180,7 +182,16 @@ int run(const std::vector<std::string>& arguments, const std::string& decimalSym
         return kResults;
     }
     if (request.version) {
-        out << kVersion << '\n';
+        if (request.json)
+            out << JsonWriter()
+                       .beginObject()
+                       .field("program", "velandra-calc")
+                       .field("version", kVersion)
+                       .endObject()
+                       .text()
+                << '\n';
+        else
+            out << "velandra-calc " << kVersion << '\n';
         return kResults;
     }
 

@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <optional>
+#include <stdexcept>
 
 namespace velandra::standard {
 namespace {
@@ -24,11 +25,26 @@ bool usable(Design& design, const std::string& name, double value)
     return true;
 }
 
+// A series value far enough inside the doubles that it and its deviation are finite numbers.
+bool representable(double value, double exact)
+{
+    return std::isfinite(value) && value > 0 && std::isfinite(value / exact - 1);
+}
+
+void noteOutOfRange(Design& design, const std::string& name)
+{
+    design.notes.push_back(name + " è fuori dal campo dei valori rappresentabili: nessun valore standard.");
+}
+
 std::optional<double> rounded(Design& design, const std::string& name, double exact, Series series)
 {
     if (!usable(design, name, exact))
         return std::nullopt;
     const double value = nearestValue(series, exact);
+    if (!representable(value, exact)) {
+        noteOutOfRange(design, name);
+        return std::nullopt;
+    }
     design.parts.push_back({name, value, exact, "kohm", value / exact - 1});
     return value;
 }
@@ -38,11 +54,30 @@ std::optional<Pair> ratioPair(Design& design, double ratio, Series series)
 {
     if (!usable(design, "R2/R1", ratio))
         return std::nullopt;
-    const Pair pair = bestPair(series, ratio);
+    Pair pair;
+    try {
+        pair = bestPair(series, ratio);
+    } catch (const std::invalid_argument&) { // R2 would lie beyond the doubles
+        noteOutOfRange(design, "R2/R1");
+        return std::nullopt;
+    }
     const double wantedR2 = ratio * pair.r1;
+    if (!representable(pair.r2, wantedR2)) {
+        noteOutOfRange(design, "R2/R1");
+        return std::nullopt;
+    }
     design.parts.push_back({"R1", pair.r1, pair.r1, "kohm", 0});
     design.parts.push_back({"R2", pair.r2, wantedR2, "kohm", pair.r2 / wantedR2 - 1});
     return pair;
+}
+
+// An output the standard parts give, or a note when it is not a finite number.
+void addOutput(Design& design, Output output)
+{
+    if (std::isfinite(output.value) && std::isfinite(output.wanted))
+        design.outputs.push_back(std::move(output));
+    else
+        design.notes.push_back(output.name + " non si può ricalcolare: il risultato non è un numero finito.");
 }
 
 // Non-finite and extreme values, which no fixed pattern writes sensibly.
@@ -95,8 +130,8 @@ Design designCorrente(const CorrenteInput& in, const CorrenteExact& exact, Serie
     const auto r1 = rounded(design, "R1", exact.r1, series);
     if (r && r1) {
         const auto vo = [&](double i) { return *r * (i - in.vref / *r1); };
-        design.outputs.push_back({"Vo(Imin)", "Imin", vo(in.imin), in.vomin, "V"});
-        design.outputs.push_back({"Vo(Imax)", "Imax", vo(in.imax), in.vomax, "V"});
+        addOutput(design, {"Vo(Imin)", "Imin", vo(in.imin), in.vomin, "V"});
+        addOutput(design, {"Vo(Imax)", "Imax", vo(in.imax), in.vomax, "V"});
     }
     return design;
 }
@@ -107,8 +142,8 @@ Design designTensione(const TensioneInput& in, const TensioneExact& exact, Serie
     if (const auto pair = ratioPair(design, exact.x, series)) {
         const double x = pair->ratio();
         const auto vo = [&](double v) { return v * (1 + x) - exact.e * x; };
-        design.outputs.push_back({"Vo(Vmin)", "Vmin", vo(in.vmin), in.vomin, "V"});
-        design.outputs.push_back({"Vo(Vmax)", "Vmax", vo(in.vmax), in.vomax, "V"});
+        addOutput(design, {"Vo(Vmin)", "Vmin", vo(in.vmin), in.vomin, "V"});
+        addOutput(design, {"Vo(Vmax)", "Vmax", vo(in.vmax), in.vomax, "V"});
     }
     return design;
 }
@@ -118,7 +153,7 @@ Design designPonte(const PonteInput& in, const PonteExact& exact, Series series)
     Design design;
     if (const auto pair = ratioPair(design, exact.x, series)) {
         const double vo = in.vdmax * (1 + 2 * pair->ratio());
-        design.outputs.push_back({"Vo(Vdmax)", "Vdmax", vo, in.vomax, "V"});
+        addOutput(design, {"Vo(Vdmax)", "Vdmax", vo, in.vomax, "V"});
     }
     return design;
 }
@@ -128,8 +163,8 @@ Design designLinearizzato(const LinearizzatoInput& in, const LinearizzatoExact& 
     Design design;
     if (const auto r1 = rounded(design, "R1", exact.r1, series)) {
         const double amperes = in.e / (*r1 * 1000 + in.ro);
-        design.outputs.push_back({"Vo(DR)", "DR", -amperes * in.dr * 1000, exact.vo, "mV"});
-        design.outputs.push_back({"I", "", amperes * 1000, in.i, "mA"});
+        addOutput(design, {"Vo(DR)", "DR", -amperes * in.dr * 1000, exact.vo, "mV"});
+        addOutput(design, {"I", "", amperes * 1000, in.i, "mA"});
     }
     return design;
 }

@@ -26,7 +26,9 @@ std::string number(double value)
 
 void requireResistor(std::string_view name, double value)
 {
-    if (!std::isfinite(value) || value <= 0)
+    if (!std::isfinite(value))
+        throw std::invalid_argument(std::string(name) + " non è un numero finito");
+    if (value <= 0)
         throw std::invalid_argument(std::string(name) + " deve essere positivo");
 }
 

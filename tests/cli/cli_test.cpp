@@ -1,5 +1,7 @@
 // velandra-calc run as a real process: outputs, messages on stderr and exit codes.
 
+#include "process_run.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -12,37 +14,6 @@
 #include <string>
 
 namespace {
-
-struct ProcessRun {
-    int exitCode = -1;
-    std::string out, err;
-};
-
-std::string shellQuoted(const std::string& text)
-{
-    std::string quoted = "'";
-    for (const char c : text)
-        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
-
-ProcessRun runCalc(const std::string& arguments, const std::string& environment = "LC_ALL=C")
-{
-    const std::string errFile = ::testing::TempDir() + "velandra-calc-stderr-" + std::to_string(getpid());
-    const std::string command =
-        "env " + environment + " " + shellQuoted(VELANDRA_CALC) + " " + arguments + " 2>" + shellQuoted(errFile);
-    ProcessRun run;
-    FILE* pipe = popen(command.c_str(), "r");
-    char buffer[4096];
-    for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-        run.out.append(buffer, n);
-    const int status = pclose(pipe);
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::stringstream err;
-    err << std::ifstream(errFile).rdbuf();
-    run.err = err.str();
-    return run;
-}
 
 const std::string kUsage = "Uso: velandra-calc SENSORE [NOME=TESTO ...] [--json] [--serie E24] [--spice FILE]\n";
 
@@ -150,7 +121,8 @@ INSTANTIATE_TEST_SUITE_P(
         CliCase{"corrente Imin=0 Imax=1 Vomax=2 Vomin=1 --spice -", 4, "",
                 "Netlist non scritta: R1 deve essere positivo.\n"},
         CliCase{"corrente --spice /nonexistent-folder/x.cir", 4, "R=75.7500\nR1=18.3906\n",
-                "Netlist non scritta: impossibile scrivere il file /nonexistent-folder/x.cir.\n"}));
+                "Netlist non scritta: impossibile scrivere il file /nonexistent-folder/x.cir (la cartella non "
+                "esiste).\n"}));
 
 TEST(CliSpice, NetlistOnStandardOutputStandsAlone)
 {

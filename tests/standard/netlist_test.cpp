@@ -16,68 +16,13 @@
 
 #include "core/standard/design.h"
 #include "examples.h"
-
-#ifdef _WIN32
-#define popen _popen
-#define pclose _pclose
-#endif
+#include "ngspice_run.h"
 
 namespace {
 
 using namespace velandra::standard;
+using namespace velandra::testing;
 namespace fs = std::filesystem;
-
-std::optional<fs::path> findNgspice()
-{
-    const char* path = std::getenv("PATH");
-    if (!path)
-        return std::nullopt;
-    std::stringstream dirs(path);
-#ifdef _WIN32
-    const char separator = ';';
-    const char* name = "ngspice.exe";
-#else
-    const char separator = ':';
-    const char* name = "ngspice";
-#endif
-    for (std::string dir; std::getline(dirs, dir, separator);) {
-        std::error_code ec;
-        const fs::path candidate = fs::path(dir) / name;
-        if (!dir.empty() && fs::is_regular_file(candidate, ec))
-            return candidate;
-    }
-    return std::nullopt;
-}
-
-struct Run {
-    std::map<std::string, double> measures; // "vo_imin = 1.599981e+00"
-    std::string stdoutText;
-};
-
-Run runNgspice(const fs::path& ngspice, const std::string& netlist, const std::string& tag)
-{
-    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    const fs::path file = fs::temp_directory_path() / ("velandra_" + std::string(test->name()) + "_" + tag + ".cir");
-    std::ofstream(file) << netlist;
-    const std::string command = "\"" + ngspice.string() + "\" -b \"" + file.string() + "\" 2>&1";
-    Run run;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[4096];
-        while (std::fgets(buffer, sizeof buffer, pipe))
-            run.stdoutText += buffer;
-        pclose(pipe);
-    }
-    fs::remove(file);
-
-    static const std::regex measure(R"(^\s*(\w+)\s*=\s*([-+]?[0-9.]+(?:[eE][-+]?[0-9]+)?)\s*$)");
-    std::istringstream lines(run.stdoutText);
-    for (std::string line; std::getline(lines, line);) {
-        std::smatch m;
-        if (std::regex_match(line, m, measure))
-            run.measures[m[1]] = std::stod(m[2]);
-    }
-    return run;
-}
 
 struct Expected {
     std::string measure;
@@ -106,12 +51,7 @@ void expectMeasures(const fs::path& ngspice, const Case& c)
 
 class StandardNetlist : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        ngspice_ = findNgspice();
-        if (!ngspice_)
-            GTEST_SKIP() << "ngspice not installed";
-    }
+    void SetUp() override { VELANDRA_REQUIRE_NGSPICE(ngspice_); }
     std::optional<fs::path> ngspice_;
 };
 

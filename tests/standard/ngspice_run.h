@@ -1,0 +1,80 @@
+#pragma once
+// Runs a netlist through ngspice in batch mode and reads back its .meas and print lines.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <regex>
+#include <sstream>
+#include <string>
+
+namespace velandra::testing {
+
+namespace fs = std::filesystem;
+
+inline std::optional<fs::path> findNgspice()
+{
+    const char* path = std::getenv("PATH");
+    if (!path)
+        return std::nullopt;
+    std::stringstream dirs(path);
+    const char separator = ':';
+    const char* name = "ngspice";
+    for (std::string dir; std::getline(dirs, dir, separator);) {
+        std::error_code ec;
+        const fs::path candidate = fs::path(dir) / name;
+        if (!dir.empty() && fs::is_regular_file(candidate, ec))
+            return candidate;
+    }
+    return std::nullopt;
+}
+
+struct Run {
+    std::map<std::string, double> measures; // "vo_imin = 1.599981e+00"
+    std::string stdoutText;
+};
+
+inline Run runNgspice(const fs::path& ngspice, const std::string& netlist, const std::string& tag)
+{
+    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = "velandra_" + std::string(test->name()) + "_" + tag + ".cir";
+    std::replace(name.begin(), name.end(), '/', '_'); // parameterised tests are named "Test/param"
+    const fs::path file = fs::temp_directory_path() / name;
+    std::ofstream(file) << netlist;
+    const std::string command = "\"" + ngspice.string() + "\" -b \"" + file.string() + "\" 2>&1";
+    Run run;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[4096];
+        while (std::fgets(buffer, sizeof buffer, pipe))
+            run.stdoutText += buffer;
+        pclose(pipe);
+    }
+    fs::remove(file);
+
+    static const std::regex measure(R"(^\s*(\w+)\s*=\s*([-+]?[0-9.]+(?:[eE][-+]?[0-9]+)?)\s*$)");
+    std::istringstream lines(run.stdoutText);
+    for (std::string line; std::getline(lines, line);) {
+        std::smatch m;
+        if (std::regex_match(line, m, measure))
+            run.measures[m[1]] = std::stod(m[2]);
+    }
+    return run;
+}
+
+// ngspice's path; without it the calling test is skipped by hand and fails under CI.
+#define VELANDRA_REQUIRE_NGSPICE(path)                                                                                 \
+    do {                                                                                                               \
+        path = ::velandra::testing::findNgspice();                                                                     \
+        if (!path && std::getenv("CI"))                                                                                \
+            FAIL() << "ngspice is missing (apt-get install ngspice)";                                                  \
+        if (!path)                                                                                                     \
+            GTEST_SKIP() << "ngspice not installed";                                                                   \
+    } while (false)
+
+} // namespace velandra::testing
