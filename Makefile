@@ -44,15 +44,19 @@ sanitize: deps-test
 
 fuzz-build: deps-test
 	cmake --preset fuzz
-	cmake --build --preset fuzz -j $(JOBS) --target calculate_fuzz
+	cmake --build --preset fuzz -j $(JOBS) --target calculate_fuzz cli_fuzz
 
-# make fuzz FUZZ_SECONDS=600 for a longer run; the corpus stays in build/fuzz/corpus.
+# make fuzz FUZZ_SECONDS=600 runs each target that long; the corpora stay in build/fuzz/corpus-*.
+# Press texts reach 32,780 bytes, past the checker's length limit; the first byte can also stretch a box there.
 fuzz: fuzz-build
-	mkdir -p build/fuzz/corpus
-	build/fuzz/fuzz/calculate_fuzz -max_total_time=$(FUZZ_SECONDS) -max_len=256 build/fuzz/corpus fuzz/seeds
+	mkdir -p build/fuzz/corpus-calculate build/fuzz/corpus-cli
+	build/fuzz/fuzz/calculate_fuzz -max_total_time=$(FUZZ_SECONDS) -max_len=32780 -len_control=50 \
+	  build/fuzz/corpus-calculate fuzz/seeds/calculate
+	build/fuzz/fuzz/cli_fuzz -max_total_time=$(FUZZ_SECONDS) -max_len=512 -dict=fuzz/cli.dict \
+	  build/fuzz/corpus-cli fuzz/seeds/cli
 
 fuzz-short:
-	$(MAKE) fuzz FUZZ_SECONDS=20
+	$(MAKE) fuzz FUZZ_SECONDS=15
 
 # The tests build with every warning as an error.
 ci: deps-test

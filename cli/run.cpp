@@ -178,7 +178,17 @@ int run(const std::vector<std::string>& arguments, const std::string& decimalSym
     }
     const Request& request = *parsed.request;
     if (request.help) {
-        out << kUsageLine << "\n\n" << helpText();
+        if (request.json)
+            out << JsonWriter()
+                       .beginObject()
+                       .field("program", "velandra-calc")
+                       .field("usage", kUsageLine)
+                       .field("help", helpText())
+                       .endObject()
+                       .text()
+                << '\n';
+        else
+            out << kUsageLine << "\n\n" << helpText();
         return kResults;
     }
     if (request.version) {

@@ -1,12 +1,21 @@
-// Feeds arbitrary box texts to every calculator: each press must end in exactly one outcome,
-// and only a whole press carries result texts.
-// Input: first byte picks the calculator, the rest is the box texts separated by '|'.
+// Feeds arbitrary box texts to every calculator and checks each press against an oracle of its own:
+// exactly one outcome; the first refused field wins with its own message; a fault names the flag the
+// formulas raise; result texts equal the fixed-decimal text of the formulas recomputed here; the same
+// press twice gives the same outcome.
+// Input: the first byte picks the calculator, the decimal symbol and whether the first box is stretched
+// around the length limit; the rest is the box texts separated by '|'.
 
 #include "core/calculate.h"
 #include "core/calculators.h"
+#include "core/calculators/corrente.h"
+#include "core/calculators/linearizzato.h"
+#include "core/calculators/ponte.h"
+#include "core/calculators/tensione.h"
 
+#include <cfenv>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,39 +29,149 @@ void require(bool condition)
         std::abort();
 }
 
-bool isResultText(const std::string& text)
+// What the press must give: a fault, the current check, or these result values.
+struct Expected {
+    ArithmeticFault fault = ArithmeticFault::None;
+    bool checkFails = false;
+    std::vector<double> results;
+};
+
+// Raised flags as the press reports them, most serious first.
+ArithmeticFault raised()
 {
-    std::size_t i = text.starts_with('-') ? 1 : 0;
-    const std::size_t point = text.find('.');
-    if (point == std::string::npos || point == i || text.size() != point + 5)
-        return false;
-    for (; i < text.size(); ++i)
-        if (i != point && (text[i] < '0' || text[i] > '9'))
-            return false;
-    return true;
+    const int flags = std::fetestexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);
+    if (flags & FE_INVALID)
+        return ArithmeticFault::InvalidOperation;
+    if (flags & FE_DIVBYZERO)
+        return ArithmeticFault::DivisionByZero;
+    if (flags & FE_OVERFLOW)
+        return ArithmeticFault::Overflow;
+    return ArithmeticFault::None;
 }
 
-void checkOutcome(const CalculatorDefinition& calculator, const std::vector<std::string>& boxes,
-                  const PressOutcome& outcome)
+// Each oracle takes the inputs in field order and checks the flags after every step, as the press does.
+using Oracle = std::optional<Expected> (*)(const std::vector<double>&);
+
+std::optional<Expected> failed(ArithmeticFault fault)
 {
-    if (outcome.succeeded()) {
-        require(outcome.message.empty());
-        require(outcome.resultTexts.size() == calculator.results.size());
-        for (const std::string& text : outcome.resultTexts)
-            require(isResultText(text));
+    if (fault == ArithmeticFault::None)
+        return std::nullopt;
+    return Expected{fault};
+}
+
+Expected corrente(const std::vector<double>& in) // Imin Imax Vomax Vomin Vref
+{
+    std::feclearexcept(FE_ALL_EXCEPT);
+    volatile double r = (in[2] - in[3]) / (in[1] - in[0]);
+    if (auto f = failed(raised()))
+        return *f;
+    volatile double ioff = (r * in[1] - in[2]) / r;
+    if (auto f = failed(raised()))
+        return *f;
+    volatile double r1 = in[4] / ioff;
+    if (auto f = failed(raised()))
+        return *f;
+    return {ArithmeticFault::None, false, {r, r1}};
+}
+
+Expected tensione(const std::vector<double>& in) // Vmin Vmax Vomax Vomin
+{
+    std::feclearexcept(FE_ALL_EXCEPT);
+    volatile double x = (in[2] - in[3]) / (in[1] - in[0]) - 1.0;
+    if (auto f = failed(raised()))
+        return *f;
+    volatile double e = ((x + 1.0) * in[1] - in[2]) / x;
+    if (auto f = failed(raised()))
+        return *f;
+    return {ArithmeticFault::None, false, {x, e}};
+}
+
+Expected ponte(const std::vector<double>& in) // Vdmax Vomax
+{
+    std::feclearexcept(FE_ALL_EXCEPT);
+    volatile double x = (in[1] / in[0] - 1.0) / 2.0;
+    if (auto f = failed(raised()))
+        return *f;
+    return {ArithmeticFault::None, false, {x}};
+}
+
+Expected linearizzato(const std::vector<double>& in) // Ro DR I E
+{
+    std::feclearexcept(FE_ALL_EXCEPT);
+    volatile double r1 = (in[3] / in[2] * 1000.0 - in[0]) * 0.001;
+    if (auto f = failed(raised()))
+        return *f;
+    volatile bool passes = in[3] / in[2] * 1000.0 > in[0];
+    if (auto f = failed(raised()))
+        return *f;
+    if (!passes)
+        return {ArithmeticFault::None, true, {}};
+    volatile double vo = -(in[3] * in[1] / (r1 * 1000.0 + in[0])) * 1000.0;
+    if (auto f = failed(raised()))
+        return *f;
+    return {ArithmeticFault::None, false, {vo, r1}};
+}
+
+Expected oracle(const CalculatorDefinition& calculator, const std::vector<double>& inputs)
+{
+    if (&calculator == &corrente::calculator())
+        return corrente(inputs);
+    if (&calculator == &tensione::calculator())
+        return tensione(inputs);
+    if (&calculator == &ponte::calculator())
+        return ponte(inputs);
+    require(&calculator == &linearizzato::calculator()); // a new calculator needs its oracle here
+    return linearizzato(inputs);
+}
+
+void checkPress(const CalculatorDefinition& calculator, const std::vector<std::string>& boxes,
+                std::string_view symbol, const PressOutcome& outcome)
+{
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        const FieldVerdict verdict = classifyFieldText(boxes[i]);
+        if (verdict == FieldVerdict::Accepted)
+            continue;
+        const FieldDefinition& field = calculator.fields[i];
+        require(outcome.kind == PressOutcomeKind::FieldMessage && outcome.field == static_cast<int>(i));
+        require(outcome.verdict == verdict);
+        require(outcome.message == (verdict == FieldVerdict::Missing ? field.missing : field.invalid));
+        require(outcome.resultTexts.empty());
         return;
     }
-    require(!outcome.message.empty());
-    require(outcome.resultTexts.empty());
-    if (outcome.kind == PressOutcomeKind::FieldMessage) {
-        const auto bad = static_cast<std::size_t>(outcome.field);
-        for (std::size_t i = 0; i < bad; ++i)
-            require(classifyFieldText(boxes[i]) == FieldVerdict::Accepted);
-        const FieldDefinition& field = calculator.fields[bad];
-        const FieldVerdict verdict = classifyFieldText(boxes[bad]);
-        require(verdict != FieldVerdict::Accepted && verdict == outcome.verdict);
-        require(outcome.message == (verdict == FieldVerdict::Missing ? field.missing : field.invalid));
+    std::vector<double> inputs;
+    bool overflow = false;
+    for (const std::string& box : boxes) {
+        const FieldNumber number = readLeadingNumber(box);
+        inputs.push_back(number.value);
+        overflow = overflow || number.overflow;
     }
+    const Expected expected = overflow ? Expected{ArithmeticFault::Overflow} : oracle(calculator, inputs);
+    if (expected.fault != ArithmeticFault::None) {
+        require(outcome.kind == PressOutcomeKind::Fault && outcome.fault == expected.fault);
+        require(outcome.message == faultMessage(expected.fault) && outcome.resultTexts.empty());
+        return;
+    }
+    if (expected.checkFails) {
+        require(outcome.kind == PressOutcomeKind::CheckMessage && !outcome.message.empty());
+        require(outcome.resultTexts.empty());
+        return;
+    }
+    require(outcome.succeeded() && outcome.message.empty());
+    require(outcome.resultTexts.size() == expected.results.size());
+    for (std::size_t i = 0; i < expected.results.size(); ++i)
+        require(outcome.resultTexts[i] == formatFixed(expected.results[i], kResultDecimals, symbol));
+}
+
+// Around the checker's length limit, so both sides of it are reached.
+std::string stretched(const std::string& text, std::uint8_t control)
+{
+    const std::string unit = text.empty() ? std::string("7") : text;
+    const std::size_t length = kMaxFieldLength - 2 + (control >> 4);
+    std::string out;
+    while (out.size() < length)
+        out += unit;
+    out.resize(length);
+    return out;
 }
 
 } // namespace
@@ -62,7 +181,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size == 0)
         return 0;
     const auto list = calculators();
-    const CalculatorDefinition& calculator = *list[data[0] % list.size()];
+    const std::uint8_t control = data[0];
+    const CalculatorDefinition& calculator = *list[(control & 3u) % list.size()];
+    const std::string_view symbol = (control & 4u) ? "," : ".";
     const std::string input(reinterpret_cast<const char*>(data + 1), size - 1);
 
     std::vector<std::string> boxes;
@@ -72,6 +193,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         boxes.push_back(start <= input.size() ? input.substr(start, end - start) : "");
         start = end + 1;
     }
-    checkOutcome(calculator, boxes, calculate(calculator, boxes, "."));
+    if (control & 8u)
+        boxes[0] = stretched(boxes[0], control);
+
+    const PressOutcome outcome = calculate(calculator, boxes, symbol);
+    checkPress(calculator, boxes, symbol, outcome);
+    const PressOutcome again = calculate(calculator, boxes, symbol);
+    require(again.kind == outcome.kind && again.message == outcome.message && again.fault == outcome.fault &&
+            again.resultTexts == outcome.resultTexts);
     return 0;
 }
