@@ -1,6 +1,7 @@
 #include "element_builder.h"
 
 #include "diagram_box.h"
+#include "finer_picture.h"
 #include "form_label.h"
 #include "qt_text.h"
 
@@ -174,7 +175,7 @@ FontSpec fontSpecFor(const ElementRow& row, FontSpec windowFont)
 
 const QIcon& windowIcon()
 {
-    static const QIcon icon(QStringLiteral(":/assets/velandra.ico"));
+    static const QIcon icon = applicationIcon();
     return icon;
 }
 
