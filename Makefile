@@ -8,7 +8,7 @@ FUZZ_SECONDS ?= 300
 BUILD_DEBS := cmake make g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev \
   qt6-base-dev qt6-base-dev-tools libgl-dev libvulkan-dev libxkbcommon-dev
 TEST_DEBS := clang libclang-rt-14-dev locales ngspice xvfb xauth fonts-liberation desktop-file-utils \
-  xdotool x11-utils dbus-daemon dbus-bin at-spi2-core python3-pyatspi
+  xdotool x11-utils dbus-daemon dbus-bin at-spi2-core python3-pyatspi scdoc dpkg-dev file lintian appstream bash-completion man-db
 RUN_DEBS := fonts-liberation
 
 .PHONY: run test build deps-build deps-test release sanitize fuzz fuzz-short bench assets clean
@@ -69,3 +69,20 @@ assets:
 
 clean:
 	rm -rf build
+
+# make install [PREFIX=/usr/local] [DESTDIR=]: the programs, desktop entry, icons, metadata, manual pages and
+# bash completion under DESTDIR/PREFIX. make package: build/release/velandra_<version>_<arch>.deb.
+# Beyond the build they need scdoc (manual pages), dpkg-dev and file (the package's dependencies).
+PREFIX ?= /usr/local
+.PHONY: deps-package install package
+
+deps-package: deps-build
+	$(call install_missing,scdoc dpkg-dev file)
+
+install: deps-package
+	$(MAKE) release
+	DESTDIR="$(DESTDIR)" cmake --install build/release --prefix "$(PREFIX)" --strip
+
+package: deps-package
+	$(MAKE) release
+	cd build/release && cpack -G DEB
