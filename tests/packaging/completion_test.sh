@@ -4,7 +4,7 @@
 # bash-completion loaded, and holds its tables to the program: the sensors, each sensor's boxes and
 # the options are those velandra-calc itself accepts.
 set -euo pipefail
-completion=$1 calc=$2
+completion=$(readlink -f "$1") calc=$(readlink -f "$2")
 . "$(dirname "$0")/tools.sh"
 bash_completion=/usr/share/bash-completion/bash_completion
 [ -r "$bash_completion" ] || need /nonexistent/bash_completion bash-completion
@@ -43,8 +43,8 @@ driver='
 source "$1"
 source "$2"
 compopt() { [[ $* == *"-o nospace"* ]] && nospace=1; return 0; }
-spec=$(complete -p velandra-calc) || { echo "no completion for velandra-calc"; exit 1; }
-function=$(sed -E "s/.*-F ([^ ]+).*/\1/" <<<"$spec")
+registered=$(complete -p velandra-calc) || { echo "no completion for velandra-calc"; exit 1; }
+function=$(sed -E "s/.*-F ([^ ]+).*/\1/" <<<"$registered")
 while IFS= read -r line; do
     COMP_LINE=$line COMP_POINT=${#line}
     read -ra COMP_WORDS <<<"$line"
