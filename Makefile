@@ -81,3 +81,20 @@ format:
 
 clean:
 	rm -rf build
+
+# make install [PREFIX=/usr/local] [DESTDIR=]: the programs, desktop entry, icons, metadata, manual pages and
+# bash completion under DESTDIR/PREFIX. make package: build/release/velandra_<version>_<arch>.deb.
+# Beyond the build they need scdoc (manual pages), dpkg-dev and file (the package's dependencies).
+PREFIX ?= /usr/local
+.PHONY: deps-package install package
+
+deps-package: deps-build
+	$(call install_missing,to build the manual pages and the package,$(call debs,package))
+
+install: deps-package
+	$(MAKE) release
+	DESTDIR="$(DESTDIR)" cmake --install build/release --prefix "$(PREFIX)" --strip
+
+package: deps-package
+	$(MAKE) release
+	cd build/release && cpack -G DEB

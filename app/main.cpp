@@ -10,7 +10,7 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("velandra"));
-    QApplication::setDesktopFileName(QStringLiteral("velandra"));
+    QApplication::setDesktopFileName(QStringLiteral("io.github.velandra.Velandra"));
     // One look on every desktop, so the pink button face shows as a colour and not as a theme's choice.
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
 

@@ -124,8 +124,8 @@ Expected oracle(const CalculatorDefinition& calculator, const std::vector<double
     return linearizzato(inputs);
 }
 
-void checkPress(const CalculatorDefinition& calculator, const std::vector<std::string>& boxes,
-                std::string_view symbol, const PressOutcome& outcome)
+void checkPress(const CalculatorDefinition& calculator, const std::vector<std::string>& boxes, std::string_view symbol,
+                const PressOutcome& outcome)
 {
     for (std::size_t i = 0; i < boxes.size(); ++i) {
         const FieldVerdict verdict = classifyFieldText(boxes[i]);

@@ -1,5 +1,7 @@
 #include "ui/diagram_box.h"
 
+#include "ui/finer_picture.h"
+
 #include <QPainter>
 #include <QPixmapCache>
 
@@ -16,7 +18,8 @@ QPixmap loadImage(const QString& path)
 }
 } // namespace
 
-DiagramBox::DiagramBox(const QString& imagePath, QWidget* parent) : QFrame(parent), image_(loadImage(imagePath))
+DiagramBox::DiagramBox(const QString& imagePath, QWidget* parent)
+    : QFrame(parent), image_(loadImage(imagePath)), path_(imagePath)
 {
     setFrameStyle(QFrame::Panel | QFrame::Sunken);
     setLineWidth(2);
@@ -29,7 +32,16 @@ void DiagramBox::paintEvent(QPaintEvent* event)
     QFrame::paintEvent(event);
     QPainter painter(this);
     painter.setClipRect(contentsRect());
-    painter.drawPixmap(contentsRect().topLeft(), image_);
+    const qreal ratio = devicePixelRatioF();
+    if (ratio <= 1) {
+        painter.drawPixmap(contentsRect().topLeft(), image_);
+        return;
+    }
+    if (finerRatio_ != ratio) {
+        finer_ = pictureForRatio(path_, image_, ratio);
+        finerRatio_ = ratio;
+    }
+    painter.drawPixmap(contentsRect().topLeft(), finer_);
 }
 
 } // namespace velandra::ui

@@ -16,6 +16,9 @@ protected:
 
 private:
     QPixmap image_;
+    QString path_;
+    QPixmap finer_; // image_ at finerRatio_, the device pixel ratio last painted above 1
+    qreal finerRatio_ = 0;
 };
 
 } // namespace velandra::ui

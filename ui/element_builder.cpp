@@ -1,6 +1,7 @@
 #include "ui/element_builder.h"
 
 #include "ui/diagram_box.h"
+#include "ui/finer_picture.h"
 #include "ui/form_label.h"
 #include "ui/qt_text.h"
 
@@ -150,7 +151,7 @@ FontSpec fontSpecFor(const ElementRow& row, FontSpec windowFont)
 
 const QIcon& windowIcon()
 {
-    static const QIcon icon(QStringLiteral(":/assets/velandra.ico"));
+    static const QIcon icon = applicationIcon();
     return icon;
 }
 

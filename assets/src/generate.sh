@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Regenerates every picture in assets/ from the sources in assets/src/:
 #   schematics.py -> SVG -> rsvg-convert -> PNG -> jpeg.py -> *.jpg
-#   icon.py       -> velandra.ico, velandra.svg -> rsvg-convert -> velandra-256.png
+#                        -> rsvg-convert at twice the size -> *@2x.png (high-density screens)
+#   icon.py       -> velandra.ico, velandra.svg, velandra-16.png, velandra-32.png
+#                    velandra.svg -> rsvg-convert -> velandra-{22,24,48,64,128,256}.png
 # The results are committed; building the program never runs this.
 set -euo pipefail
 
@@ -15,7 +17,7 @@ missing=()
 command -v rsvg-convert >/dev/null || missing+=(librsvg2-bin)
 [ -x "$py" ] || missing+=(python3)
 "$py" -c 'import PIL' 2>/dev/null || missing+=(python3-pil)
-fc-list 2>/dev/null | grep -q 'DejaVuSans\.ttf' || missing+=(fonts-dejavu-core fontconfig)
+fc-list 2>/dev/null | grep 'DejaVuSans\.ttf' >/dev/null || missing+=(fonts-dejavu-core fontconfig)
 if [ ${#missing[@]} -gt 0 ]; then
     echo "generate.sh: installing ${missing[*]}" >&2
     sudo_cmd=()
@@ -31,8 +33,14 @@ for name in current_sensor voltage_sensor bridge_transducer linearized_bridge; d
     rsvg-convert "$work/$name.svg" -o "$work/$name.png"
     "$py" "$src/jpeg.py" "$work/$name.png" "$assets/$name.jpg"
     echo "wrote assets/$name.jpg"
+    # Lossless: at twice the size every line and glyph edge lands on the device pixel grid.
+    rsvg-convert -z 2 "$work/$name.svg" -o "$assets/$name@2x.png"
+    echo "wrote assets/$name@2x.png"
 done
 
-"$py" "$src/icon.py" "$assets/velandra.ico" "$assets/velandra.svg"
-rsvg-convert -w 256 -h 256 "$assets/velandra.svg" -o "$assets/velandra-256.png"
-echo "wrote assets/velandra.ico assets/velandra.svg assets/velandra-256.png"
+"$py" "$src/icon.py" "$assets/velandra.ico" "$assets/velandra.svg" "$assets/velandra"
+# 16 and 32 are the hand-tuned pixel images of the .ico; every other size comes from the outlines.
+for size in 22 24 48 64 128 256; do
+    rsvg-convert -w $size -h $size "$assets/velandra.svg" -o "$assets/velandra-$size.png"
+done
+echo "wrote assets/velandra.ico assets/velandra.svg assets/velandra-{16,22,24,32,48,64,128,256}.png"

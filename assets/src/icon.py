@@ -2,15 +2,18 @@
 """Builds the window icon: a right-pointing arrow, light grey above its
 centre line and black below, with a dark grey wedge shading the tail.
 
-usage: icon.py ICO_OUT SVG_OUT
+usage: icon.py ICO_OUT SVG_OUT [PNG_PREFIX]
 
 The .ico holds a 32x32 and a 16x16 image, 4 bits per pixel with the
 standard 16-colour palette and an AND transparency mask.  Pixels are not
-drawn by hand: they follow from the few numbers in SIZES.
+drawn by hand: they follow from the few numbers in SIZES.  With PNG_PREFIX
+the same two images are also written as PNG_PREFIX-16.png and -32.png, for
+the desktop's icon theme.
 """
 
 import struct
 import sys
+import zlib
 
 # 16-colour VGA palette, index -> (r, g, b)
 PALETTE = [
@@ -112,11 +115,34 @@ def svg():
             + poly(tail, "#808080") + "</svg>\n")
 
 
+def png(size):
+    """The pixel image of `size` as an 8-bit RGBA PNG, transparent where the
+    .ico's mask is."""
+    raw = bytearray()
+    for row in arrow_pixels(size):
+        raw.append(0)                          # filter type: none
+        for c in row:
+            raw += bytes(4) if c is TRANSPARENT else bytes(PALETTE[c] + (255,))
+
+    def chunk(kind, data):
+        body = kind + data
+        return struct.pack(">I", len(data)) + body + struct.pack(
+            ">I", zlib.crc32(body) & 0xFFFFFFFF)
+
+    header = struct.pack(">IIBBBBB", size, size, 8, 6, 0, 0, 0)
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header)
+            + chunk(b"IDAT", zlib.compress(bytes(raw), 9)) + chunk(b"IEND", b""))
+
+
 def main():
     with open(sys.argv[1], "wb") as f:
         f.write(ico())
     with open(sys.argv[2], "w") as f:
         f.write(svg())
+    if len(sys.argv) > 3:
+        for size in SIZES:
+            with open("%s-%d.png" % (sys.argv[3], size), "wb") as f:
+                f.write(png(size))
 
 
 if __name__ == "__main__":

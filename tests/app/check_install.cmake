@@ -1,51 +1,90 @@
-# cmake -DBUILD_DIR=<build> -DPREFIX=<scratch> -P check_install.cmake
-# Installs the build into PREFIX (emptied first) and checks that a desktop finds the program:
-# the executable, the desktop entry, and the icon under the names the entry gives.
-foreach(var BUILD_DIR PREFIX)
+# cmake -DSOURCE_DIR=<sources> -DBUILD_DIR=<build> -DDESTDIR=<scratch> -DPREFIX=<prefix> -P check_install.cmake
+# Installs the build as make install does, into DESTDIR (emptied first) under PREFIX, and checks that a
+# desktop finds the program: the executables, the desktop entry with the icon under the names it gives,
+# the metadata, the manual pages and the bash completion, all under DESTDIR/PREFIX and nowhere else.
+foreach(var SOURCE_DIR BUILD_DIR DESTDIR PREFIX)
   if(NOT ${var})
     message(FATAL_ERROR "${var} is not set")
   endif()
 endforeach()
 
-file(REMOVE_RECURSE "${PREFIX}")
-execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${PREFIX}"
+set(app_id io.github.velandra.Velandra)
+set(root "${DESTDIR}${PREFIX}")
+file(REMOVE_RECURSE "${DESTDIR}")
+execute_process(COMMAND "${CMAKE_COMMAND}" -E env "DESTDIR=${DESTDIR}" "${CMAKE_COMMAND}" --install "${BUILD_DIR}"
+                        --prefix "${PREFIX}"
                 RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "cmake --install failed (${result}):\n${output}")
 endif()
 
+file(GLOB_RECURSE installed RELATIVE "${DESTDIR}" "${DESTDIR}/*")
+foreach(file ${installed})
+  string(FIND "/${file}" "${PREFIX}/" at)
+  if(NOT at EQUAL 0)
+    message(FATAL_ERROR "${file} is installed outside the prefix ${PREFIX}")
+  endif()
+endforeach()
+
 set(missing "")
-foreach(file bin/velandra share/applications/velandra.desktop
-             share/icons/hicolor/scalable/apps/velandra.svg share/icons/hicolor/256x256/apps/velandra.png)
-  if(NOT EXISTS "${PREFIX}/${file}" OR IS_DIRECTORY "${PREFIX}/${file}")
+foreach(file bin/velandra bin/velandra-calc share/applications/${app_id}.desktop
+             share/metainfo/${app_id}.metainfo.xml share/icons/hicolor/scalable/apps/${app_id}.svg
+             share/man/man1/velandra.1.gz share/man/man1/velandra-calc.1.gz
+             share/bash-completion/completions/velandra-calc)
+  if(NOT EXISTS "${root}/${file}" OR IS_DIRECTORY "${root}/${file}")
     list(APPEND missing "${file}")
   endif()
 endforeach()
 if(missing)
   message(FATAL_ERROR "not installed: ${missing}\ninstalled:\n${output}")
 endif()
-execute_process(COMMAND test -x "${PREFIX}/bin/velandra" RESULT_VARIABLE not_executable)
-if(not_executable)
-  message(FATAL_ERROR "bin/velandra is not executable")
-endif()
-
-# A PNG's IHDR holds width and height at bytes 16..23: the 256x256 folder takes only a 256x256 picture.
-file(READ "${PREFIX}/share/icons/hicolor/256x256/apps/velandra.png" header HEX LIMIT 24)
-if(NOT header MATCHES "^89504e470d0a1a0a" OR NOT header MATCHES "0000010000000100$")
-  message(FATAL_ERROR "hicolor/256x256/apps/velandra.png is not a 256x256 PNG (header ${header})")
-endif()
-
-# The entry starts bin/<Exec> and shows the icon <Icon>: both must be what was installed.
-file(STRINGS "${PREFIX}/share/applications/velandra.desktop" exec_line REGEX "^Exec=")
-file(STRINGS "${PREFIX}/share/applications/velandra.desktop" icon_line REGEX "^Icon=")
-string(REGEX REPLACE "^Exec=([^ ]+).*" "\\1" exec "${exec_line}")
-string(REGEX REPLACE "^Icon=" "" icon "${icon_line}")
-if(NOT EXISTS "${PREFIX}/bin/${exec}")
-  message(FATAL_ERROR "the desktop entry starts '${exec}', which is not in bin/")
-endif()
-foreach(file scalable/apps/${icon}.svg 256x256/apps/${icon}.png)
-  if(NOT EXISTS "${PREFIX}/share/icons/hicolor/${file}")
-    message(FATAL_ERROR "the desktop entry shows icon '${icon}', but hicolor/${file} is not installed")
+foreach(program velandra velandra-calc)
+  execute_process(COMMAND test -x "${root}/bin/${program}" RESULT_VARIABLE not_executable)
+  if(not_executable)
+    message(FATAL_ERROR "bin/${program} is not executable")
   endif()
 endforeach()
-message(STATUS "installed into ${PREFIX}: bin/velandra, desktop entry and icons")
+
+# A PNG's IHDR holds width and height at bytes 16..23: each NxN folder takes only an NxN picture.
+foreach(size 16 22 24 32 48 64 128 256)
+  set(icon "${root}/share/icons/hicolor/${size}x${size}/apps/${app_id}.png")
+  if(NOT EXISTS "${icon}")
+    message(FATAL_ERROR "the ${size}x${size} icon is not installed")
+  endif()
+  file(READ "${icon}" header HEX LIMIT 24)
+  math(EXPR side "${size}" OUTPUT_FORMAT HEXADECIMAL)
+  string(REGEX REPLACE "^0x" "" side "${side}")
+  string(LENGTH "${side}" digits)
+  while(digits LESS 8)
+    string(PREPEND side "0")
+    math(EXPR digits "${digits} + 1")
+  endwhile()
+  if(NOT header MATCHES "^89504e470d0a1a0a" OR NOT header MATCHES "${side}${side}$")
+    message(FATAL_ERROR "hicolor/${size}x${size}/apps/${app_id}.png is not a ${size}x${size} PNG (header ${header})")
+  endif()
+endforeach()
+
+# The entry starts bin/<Exec> and shows the icon <Icon>: both must be what was installed.
+file(STRINGS "${root}/share/applications/${app_id}.desktop" exec_line REGEX "^Exec=")
+file(STRINGS "${root}/share/applications/${app_id}.desktop" icon_line REGEX "^Icon=")
+string(REGEX REPLACE "^Exec=([^ ]+).*" "\\1" exec "${exec_line}")
+string(REGEX REPLACE "^Icon=" "" icon "${icon_line}")
+if(NOT EXISTS "${root}/bin/${exec}")
+  message(FATAL_ERROR "the desktop entry starts '${exec}', which is not in bin/")
+endif()
+if(NOT icon STREQUAL app_id)
+  message(FATAL_ERROR "the desktop entry shows icon '${icon}', not the application id ${app_id}")
+endif()
+
+# The metadata names the same entry and the same id.
+file(READ "${root}/share/metainfo/${app_id}.metainfo.xml" metainfo)
+if(NOT metainfo MATCHES "<id>${app_id}</id>" OR NOT metainfo MATCHES "<launchable type=\"desktop-id\">${app_id}.desktop</launchable>")
+  message(FATAL_ERROR "the metainfo's id or launchable is not ${app_id}")
+endif()
+
+# The program says who it is with the same id, so a desktop matches its windows to the entry.
+file(READ "${SOURCE_DIR}/app/main.cpp" main_source)
+if(NOT main_source MATCHES "setDesktopFileName\\(QStringLiteral\\(\"${app_id}\"\\)\\)")
+  message(FATAL_ERROR "app/main.cpp does not set the desktop file name ${app_id}")
+endif()
+message(STATUS "installed into ${DESTDIR} under ${PREFIX}: programs, desktop entry, icons, metadata, manuals, completion")
