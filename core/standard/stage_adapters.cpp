@@ -38,6 +38,10 @@ std::string netlist(const PressOutcome& v, const Design* design)
         design ? CorrenteParts{part(*design, "R"), part(*design, "R1")} : CorrenteParts{v[R], v[R1]};
     return netlistCorrente(input(v), parts);
 }
+SensorRange sensorRange(const PressOutcome& v)
+{
+    return {"I", "mA", "Imin", "Imax", v[Imin], v[Imax], v[Vomin], v[Vomax], "V"};
+}
 } // namespace corrente_stage
 
 namespace tensione_stage {
@@ -55,6 +59,10 @@ std::string netlist(const PressOutcome& v, const Design* design)
     const TensioneParts parts = design ? TensioneParts{part(*design, "R1"), part(*design, "R2"), v[E]}
                                        : TensioneParts{kExactR1, kExactR1 * v[X], v[E]};
     return netlistTensione(input(v), parts);
+}
+SensorRange sensorRange(const PressOutcome& v)
+{
+    return {"V", "V", "Vmin", "Vmax", v[Vmin], v[Vmax], v[Vomin], v[Vomax], "V"};
 }
 } // namespace tensione_stage
 
@@ -74,6 +82,10 @@ std::string netlist(const PressOutcome& v, const Design* design)
         design ? PonteParts{part(*design, "R1"), part(*design, "R2")} : PonteParts{kExactR1, kExactR1 * v[X]};
     return netlistPonte(input(v), parts);
 }
+SensorRange sensorRange(const PressOutcome& v)
+{
+    return {"Vd", "V", "", "Vdmax", 0.0, v[Vdmax], 0.0, v[Vomax], "V"};
+}
 } // namespace ponte_stage
 
 namespace linearizzato_stage {
@@ -90,13 +102,18 @@ std::string netlist(const PressOutcome& v, const Design* design)
 {
     return netlistLinearizzato(input(v), LinearizzatoParts{design ? part(*design, "R1") : v[R1]});
 }
+SensorRange sensorRange(const PressOutcome& v)
+{
+    return {"ΔR", "ohm", "", "DR", 0.0, v[DR], 0.0, v[Vo], "mV"};
+}
 } // namespace linearizzato_stage
 
 } // namespace
 
-const StageAdapter correnteStage{corrente_stage::design, corrente_stage::netlist};
-const StageAdapter tensioneStage{tensione_stage::design, tensione_stage::netlist};
-const StageAdapter ponteStage{ponte_stage::design, ponte_stage::netlist};
-const StageAdapter linearizzatoStage{linearizzato_stage::design, linearizzato_stage::netlist};
+const StageAdapter correnteStage{corrente_stage::design, corrente_stage::netlist, corrente_stage::sensorRange};
+const StageAdapter tensioneStage{tensione_stage::design, tensione_stage::netlist, tensione_stage::sensorRange};
+const StageAdapter ponteStage{ponte_stage::design, ponte_stage::netlist, ponte_stage::sensorRange};
+const StageAdapter linearizzatoStage{linearizzato_stage::design, linearizzato_stage::netlist,
+                                     linearizzato_stage::sensorRange};
 
 } // namespace velandra::standard
