@@ -3,10 +3,13 @@
 #include "ui/element_builder.h"
 #include "ui/message_box.h"
 #include "ui/qt_text.h"
+#include "ui/real_parts_opener.h"
 
+#include <QAction>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMenu>
 #include <QPainter>
 #include <QPushButton>
 
@@ -59,6 +62,57 @@ CalculatorForm::CalculatorForm(const WindowTable& table) : table_(table)
             arrowLines_.append(QLine(twipsToPixels(line.x1()), twipsToPixels(line.y1()), twipsToPixels(line.x2()),
                                      twipsToPixels(line.y2())));
     connect(childNamed<QPushButton>(*this, table, "Command1"), &QPushButton::clicked, this, &CalculatorForm::calculate);
+    offerRealParts();
+}
+
+// One action for the window's context menu, the boxes' edit menu and the shortcut. Ctrl+R is free in a
+// box: a line edit binds no Ctrl+R of its own.
+void CalculatorForm::offerRealParts()
+{
+    realPartsAction_ = new QAction(QStringLiteral("Componenti reali\u2026"), this);
+    realPartsAction_->setObjectName(QStringLiteral("realPartsAction"));
+    realPartsAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
+    realPartsAction_->setShortcutContext(Qt::WindowShortcut);
+    connect(realPartsAction_, &QAction::triggered, this, &CalculatorForm::openRealParts);
+    addAction(realPartsAction_);
+
+    // Labels, result boxes, the schematic and the button leave a right click to the window itself.
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(this, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        auto* menu = new QMenu;
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->addAction(realPartsAction_);
+        menu->popup(mapToGlobal(at));
+    });
+    for (QLineEdit* box : fieldBoxes_) {
+        box->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(box, &QWidget::customContextMenuRequested, box, [this, box](const QPoint& at) {
+            QMenu* menu = box->createStandardContextMenu();
+            menu->setAttribute(Qt::WA_DeleteOnClose);
+            menu->addSeparator();
+            menu->addAction(realPartsAction_);
+            menu->popup(box->mapToGlobal(at));
+        });
+    }
+    const QString hint = QStringLiteral("Componenti reali: tasto destro sulla finestra, oppure %1")
+                             .arg(realPartsAction_->shortcut().toString(QKeySequence::NativeText));
+    for (QLabel* box : resultBoxes_)
+        box->setToolTip(hint);
+}
+
+void CalculatorForm::openRealParts()
+{
+    if (!realPartsView_) {
+        QString why;
+        realPartsView_ = createRealPartsView({this, &calculator(), fieldBoxes_, [this] { return boxTexts(); }}, why);
+        if (!realPartsView_) {
+            showMessage(this, why);
+            return;
+        }
+    }
+    realPartsView_->show();
+    realPartsView_->raise();
+    realPartsView_->activateWindow();
 }
 
 void CalculatorForm::bindBoxes()

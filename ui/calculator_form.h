@@ -1,16 +1,19 @@
 #pragma once
 // A calculator window: built from its table; a press of Command1 runs the calculate sequence on the
-// boxes' texts and shows its outcome.
+// boxes' texts and shows its outcome. Its context menu, its boxes' edit menu and Ctrl+R open its
+// "Componenti reali" view.
 
 #include "core/calculate.h"
 #include "ui/element_table.h"
 
 #include <QLine>
 #include <QList>
+#include <QPointer>
 #include <QWidget>
 
 #include <vector>
 
+class QAction;
 class QLabel;
 class QLineEdit;
 
@@ -27,6 +30,11 @@ public:
     const CalculatorDefinition& calculator() const { return *table_.calculator; }
     std::vector<std::string> boxTexts() const; // in field order
 
+    // Shows this window's one "Componenti reali" view, made on first use, and raises it.
+    void openRealParts();
+    QWidget* realPartsView() const { return realPartsView_.data(); }
+    QAction* realPartsAction() const { return realPartsAction_; }
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 
@@ -34,11 +42,14 @@ private:
     void bindBoxes();
     void labelBoxes();
     void showOutcome(const PressOutcome& outcome);
+    void offerRealParts();
 
     const WindowTable& table_;
     std::vector<QLineEdit*> fieldBoxes_; // in field order
     std::vector<QLabel*> resultBoxes_;   // in result order
     QList<QLine> arrowLines_;            // the arrow markers, in pixels
+    QAction* realPartsAction_ = nullptr;
+    QPointer<QWidget> realPartsView_;
 };
 
 } // namespace velandra::ui

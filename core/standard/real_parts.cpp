@@ -47,6 +47,7 @@ RealPartsReport realParts(const CalculatorDefinition& calculator, const PressOut
     const StageAdapter& stage = *calculator.stage;
     RealPartsReport report;
     report.design = stage.design(outcome, options.series);
+    report.combinations.resize(report.design.parts.size());
     report.bands.resize(report.design.outputs.size());
     report.transfer = transferCurve(stage.sensorRange(outcome), report.design, points);
     try {

@@ -34,6 +34,13 @@ struct Band {
     double max = 0;
 };
 
+// A part built from two series values, when one alone would miss an output by more than allowed.
+struct Combination {
+    double first = 0; // in the part's unit
+    double second = 0;
+    bool parallel = false; // otherwise in series
+};
+
 // An op-amp output that leaves its supply (with headroom).
 struct SupplyViolation {
     std::string node; // "Vo", "V1'" ...
@@ -66,8 +73,9 @@ struct InvertingStage {
 };
 
 struct RealPartsReport {
-    Design design;                          // parts, outputs, notes
-    std::vector<std::optional<Band>> bands; // one per design output
+    Design design;                                        // parts, outputs, notes
+    std::vector<std::optional<Combination>> combinations; // one per design part; none: a single value
+    std::vector<std::optional<Band>> bands;               // one per design output
     std::vector<SupplyViolation> violations;
     std::optional<InvertingStage> inverting;
     TransferCurve transfer;

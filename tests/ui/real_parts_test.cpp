@@ -1,0 +1,783 @@
+// The "Componenti reali" view of each calculator window: the three ways to open it, following the window
+// live without a press or a message box, tables that agree with the core, the presence of band, supply,
+// inverting stage and combinations, the choices kept across reopening, and the three actions.
+
+#include "calculator_cases.h"
+#include "ui/calculator_form.h"
+#include "ui/real_parts/real_parts_view.h"
+#include "ui/real_parts_opener.h"
+#include "ui/window_tables.h"
+#include "window_test_support.h"
+
+#include "core/calculators.h"
+#include "core/standard/design.h"
+#include "core/standard/real_parts.h"
+
+#include <QAbstractSeries>
+#include <QAction>
+#include <QAreaSeries>
+#include <QChartView>
+#include <QClipboard>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QImage>
+#include <QLabel>
+#include <QLegendMarker>
+#include <QLineEdit>
+#include <QLineSeries>
+#include <QMenu>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QStackedWidget>
+#include <QStandardPaths>
+#include <QSvgRenderer>
+#include <QTableWidget>
+#include <QTemporaryDir>
+
+#include <cmath>
+#include <memory>
+
+using namespace velandra;
+using namespace velandra::test;
+
+namespace {
+
+const QString kEntry = QStringLiteral("Componenti reali\u2026");
+
+// One calculator window, shown and active, by its slot (0 corrente .. 3 linearizzato). Its view, once
+// opened, goes with it. Unless told to keep them, the views' choices start as in a new run.
+class OpenWindow {
+public:
+    explicit OpenWindow(int slot, bool keepChoices = false)
+        : form_(*ui::calculatorWindowTables()[static_cast<std::size_t>(slot)])
+    {
+        if (!keepChoices)
+            ui::RealPartsView::forgetChoices();
+        form_.show();
+    }
+
+    bool ready() { return QTest::qWaitForWindowActive(&form_); }
+    ui::CalculatorForm& form() { return form_; }
+    QLineEdit* box(const QString& name) { return form_.findChild<QLineEdit*>(name); }
+
+    ui::RealPartsView* view() { return qobject_cast<ui::RealPartsView*>(form_.realPartsView()); }
+    ui::RealPartsView* open()
+    {
+        form_.openRealParts();
+        return view();
+    }
+
+    // Types into a box as a user does: all of it selected, then the new text key by key.
+    void type(const QString& boxName, const QString& text)
+    {
+        QLineEdit* edit = box(boxName);
+        edit->setFocus();
+        edit->selectAll();
+        if (text.isEmpty())
+            QTest::keyClick(edit, Qt::Key_Delete);
+        else
+            QTest::keyClicks(edit, text);
+    }
+
+private:
+    ui::CalculatorForm form_;
+};
+
+template <class T>
+T* in(QWidget* view, const QString& name)
+{
+    return view ? view->findChild<T*>(name) : nullptr;
+}
+
+QStringList row(const QTableWidget* table, int r)
+{
+    QStringList cells;
+    for (int c = 0; c < table->columnCount(); ++c)
+        cells << (table->item(r, c) ? table->item(r, c)->text() : QString());
+    return cells;
+}
+
+QStringList column(const QTableWidget* table, int c)
+{
+    QStringList cells;
+    for (int r = 0; r < table->rowCount(); ++r)
+        cells << table->item(r, c)->text();
+    return cells;
+}
+
+QStringList seriesNames(QWidget* view)
+{
+    QStringList names;
+    for (QAbstractSeries* series : in<QChartView>(view, QStringLiteral("transferChart"))->chart()->series())
+        names << series->name();
+    return names;
+}
+
+// The popup the right button brings up at `target`, pressed through the window as the window system does.
+QMenu* rightClick(QWidget& window, QWidget* target)
+{
+    const QPoint at = target == &window ? QPoint() : target->mapTo(&window, target->rect().center());
+    QTest::mouseClick(window.windowHandle(), Qt::RightButton, {}, target == &window ? QPoint(4, 4) : at);
+    QMenu* menu = nullptr;
+    if (!QTest::qWaitFor([&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr; }))
+        return nullptr;
+    return menu;
+}
+
+QAction* entryIn(QMenu* menu)
+{
+    for (QAction* action : menu->actions())
+        if (action->text() == kEntry)
+            return action;
+    return nullptr;
+}
+
+// The press and the report the view makes for `texts` with `options`, straight from the core.
+struct CoreReport {
+    PressOutcome outcome;
+    standard::RealPartsReport report;
+};
+
+CoreReport coreReport(const CalculatorDefinition& calculator, const std::vector<std::string>& texts,
+                      const standard::RealPartsOptions& options)
+{
+    CoreReport made{calculate(calculator, texts, "."), {}};
+    made.report = standard::realParts(calculator, made.outcome, options);
+    return made;
+}
+
+standard::RealPartsOptions defaultOptions()
+{
+    standard::RealPartsOptions options;
+    options.tolerance = 0.01;
+    return options;
+}
+
+} // namespace
+
+class RealPartsTest : public MessageCheckedTest {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        prepareApplication();
+        QLocale::setDefault(QLocale::c());
+        ui::setRealPartsLibraryDir(QStringLiteral(VELANDRA_REAL_PARTS_BUILD_DIR));
+    }
+
+    // Right click on the surface, a label, a result box, the schematic; the boxes' edit menu; Ctrl+R.
+    // Each opens the one view of its window, titled after it; asking again raises the same view.
+    void opensThreeWays_data()
+    {
+        QTest::addColumn<int>("slot");
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<QString>("target");
+        QTest::newRow("Form2 surface") << 0 << "menu"
+                                       << "";
+        QTest::newRow("Form2 field label") << 0 << "menu"
+                                           << "Label9";
+        QTest::newRow("Form2 result box") << 0 << "menu"
+                                          << "Label8";
+        QTest::newRow("Form3 schematic") << 1 << "menu"
+                                         << "Picture1";
+        QTest::newRow("Form4 heading") << 2 << "menu"
+                                       << "Label6";
+        QTest::newRow("Form2 Imin edit menu") << 0 << "edit"
+                                              << "Text1";
+        QTest::newRow("Form5 E edit menu") << 3 << "edit"
+                                           << "Text4";
+        QTest::newRow("Form2 Ctrl+R in Vref") << 0 << "key"
+                                              << "Text4";
+        QTest::newRow("Form5 Ctrl+R on the schematic") << 3 << "key"
+                                                       << "Picture1";
+    }
+    void opensThreeWays()
+    {
+        QFETCH(int, slot);
+        QFETCH(QString, way);
+        QFETCH(QString, target);
+        OpenWindow window(slot);
+        QVERIFY(window.ready());
+        ui::CalculatorForm& form = window.form();
+        QWidget* at = target.isEmpty() ? &form : form.findChild<QWidget*>(target);
+        QVERIFY(at);
+        if (target.isEmpty())
+            QVERIFY(!form.childAt(4, 4)); // the surface itself
+
+        auto openOnce = [&] {
+            if (way == u"key") {
+                at->setFocus();
+                const QString before = window.box(QStringLiteral("Text4"))->text();
+                QTest::keyClick(at, Qt::Key_R, Qt::ControlModifier);
+                QCOMPARE(window.box(QStringLiteral("Text4"))->text(), before); // the box took no key
+                return;
+            }
+            QMenu* menu = rightClick(form, at);
+            QVERIFY(menu);
+            QAction* entry = entryIn(menu);
+            QVERIFY(entry);
+            QCOMPARE(entry->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_R));
+            const QList<QAction*> actions = menu->actions();
+            if (way == u"edit") {
+                // The box's own edit menu, then a separator, then the entry.
+                QCOMPARE(menu->objectName(), QStringLiteral("qt_edit_menu"));
+                QCOMPARE(actions.last(), entry);
+                QVERIFY(actions.at(actions.size() - 2)->isSeparator());
+            } else {
+                QCOMPARE(actions.size(), qsizetype(1));
+            }
+            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(entry).center());
+            QTRY_VERIFY(!QApplication::activePopupWidget());
+        };
+
+        openOnce();
+        QPointer<ui::RealPartsView> view = window.view();
+        QVERIFY(view);
+        QTRY_VERIFY(view->isVisible());
+        QCOMPARE(view->windowTitle(), QStringLiteral("Componenti reali \u2014 ") + form.windowTitle());
+        QVERIFY(!view->windowIcon().isNull());
+        QVERIFY(view->isWindow());
+        QVERIFY(!form.isAncestorOf(view));
+
+        view->lower();
+        form.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        openOnce();
+        QCOMPARE(window.view(), view.data());
+        QTRY_VERIFY(view->isActiveWindow());
+        QCOMPARE(QApplication::activeModalWidget(), nullptr);
+    }
+
+    // The result boxes say where the view is.
+    void resultBoxTooltips_data()
+    {
+        QTest::addColumn<int>("slot");
+        for (int slot = 0; slot < 4; ++slot)
+            QTest::addRow("%s", qPrintable(calculatorCases()[static_cast<std::size_t>(slot)].name)) << slot;
+    }
+    void resultBoxTooltips()
+    {
+        QFETCH(int, slot);
+        OpenWindow window(slot);
+        for (const ResultCase& result : calculatorCases()[static_cast<std::size_t>(slot)].results) {
+            const QString tip = window.form().findChild<QLabel*>(result.box)->toolTip();
+            QVERIFY2(tip.contains(QStringLiteral("Componenti reali")) && tip.contains(QStringLiteral("Ctrl+R")),
+                     qPrintable(tip));
+        }
+    }
+
+    // Typing into a box changes the tables at once; the window's result boxes stay as no press was made.
+    void followsTheWindowLive()
+    {
+        OpenWindow window(0);
+        QVERIFY(window.ready());
+        ui::RealPartsView* view = window.open();
+        auto* parts = in<QTableWidget>(view, QStringLiteral("parts"));
+        auto* outputs = in<QTableWidget>(view, QStringLiteral("outputs"));
+        QCOMPARE(row(parts, 0), (QStringList{"R", "75.7500", "75", "kohm", "-0.99"}));
+        QCOMPARE(row(parts, 1), (QStringList{"R1", "18.3906", "18", "kohm", "-2.12"}));
+        QCOMPARE(column(outputs, 0), (QStringList{"Vo(Imin)", "Vo(Imax)"}));
+
+        window.type(QStringLiteral("Text1"), QStringLiteral("0.3"));
+        const CoreReport core = coreReport(window.form().calculator(), window.form().boxTexts(), defaultOptions());
+        QCOMPARE(window.form().boxTexts().front(), std::string("0.3"));
+        const auto& part = core.report.design.parts;
+        QCOMPARE(row(parts, 0).mid(0, 2),
+                 (QStringList{"R", QString::fromStdString(formatFixed(part[0].exact, 4, "."))}));
+        QVERIFY(row(parts, 0) != (QStringList{"R", "75.7500", "75", "kohm", "-0.99"}));
+        QCOMPARE(in<QLineEdit>(view, QStringLiteral("commandLine"))->text(),
+                 QString::fromStdString(standard::equivalentCommandLine(window.form().calculator(),
+                                                                        window.form().boxTexts(), defaultOptions())));
+        QVERIFY(in<QLineEdit>(view, QStringLiteral("commandLine"))->text().contains(QStringLiteral("Imin=0.3 ")));
+        QCOMPARE(window.form().findChild<QLabel*>(QStringLiteral("Label8"))->text(), QString());
+        QCOMPARE(QApplication::activeModalWidget(), nullptr);
+    }
+
+    // A box that does not pass: its message in place of the design, the plot and the actions greyed, no
+    // message box; mending the box brings the design back.
+    void refusedBoxShownInline_data()
+    {
+        QTest::addColumn<int>("slot");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("message");
+        const auto& cases = calculatorCases();
+        QTest::newRow("Form2 Imin empty") << 0 << "Text1"
+                                          << "" << cases[0].boxes[0].missing;
+        QTest::newRow("Form3 Vo min letters") << 1 << "Text4"
+                                              << "1V" << cases[1].boxes[3].invalid;
+        QTest::newRow("Form4 Vd max zero") << 2 << "Text2"
+                                           << "0" << kDivisionByZero;
+        QTest::newRow("Form5 current too high") << 3 << "Text3"
+                                                << "5" << kCurrentTooHigh;
+    }
+    void refusedBoxShownInline()
+    {
+        QFETCH(int, slot);
+        QFETCH(QString, box);
+        QFETCH(QString, text);
+        QFETCH(QString, message);
+        OpenWindow window(slot);
+        QVERIFY(window.ready());
+        ui::RealPartsView* view = window.open();
+        const QString example = window.box(box)->text();
+        auto* refusal = in<QLabel>(view, QStringLiteral("refusal"));
+        auto* parts = in<QTableWidget>(view, QStringLiteral("parts"));
+        auto* chart = in<QChartView>(view, QStringLiteral("transferChart"));
+        const QList<QPushButton*> actions{in<QPushButton>(view, QStringLiteral("saveNetlist")),
+                                          in<QPushButton>(view, QStringLiteral("saveChart")),
+                                          in<QPushButton>(view, QStringLiteral("copy"))};
+        QVERIFY(parts->isVisible() && !refusal->isVisible());
+
+        window.type(box, text);
+        QCOMPARE(window.box(box)->text(), text);
+        QVERIFY(refusal->isVisible());
+        QCOMPARE(refusal->text(), message);
+        QVERIFY(!parts->isVisible());
+        QVERIFY(!chart->isEnabled());
+        QVERIFY(chart->accessibleDescription().contains(message));
+        for (QPushButton* action : actions)
+            QVERIFY2(!action->isEnabled(), qPrintable(action->text()));
+        QCOMPARE(QApplication::activeModalWidget(), nullptr);
+
+        window.type(box, example);
+        QVERIFY(parts->isVisible() && !refusal->isVisible());
+        QVERIFY(chart->isEnabled());
+        for (QPushButton* action : actions)
+            QVERIFY2(action->isEnabled(), qPrintable(action->text()));
+    }
+
+    // Every row of both tables, against the core's own lines for the same inputs and series
+    // ("R=75 kohm (-0.99 %)", "Vo(Imin)=1.1417 V (voluto 1.6000)"), in the locale's decimal symbol.
+    void tablesAgreeWithTheCore_data()
+    {
+        QTest::addColumn<int>("slot");
+        QTest::addColumn<int>("series");
+        QTest::addColumn<QLocale>("locale");
+        QTest::newRow("Form2 E24") << 0 << int(standard::Series::E24) << QLocale::c();
+        QTest::newRow("Form3 E12") << 1 << int(standard::Series::E12) << QLocale::c();
+        QTest::newRow("Form4 E96") << 2 << int(standard::Series::E96) << QLocale::c();
+        QTest::newRow("Form5 E3") << 3 << int(standard::Series::E3) << QLocale::c();
+        QTest::newRow("Form2 E192 it_IT")
+            << 0 << int(standard::Series::E192) << QLocale(QLocale::Italian, QLocale::Italy);
+    }
+    void tablesAgreeWithTheCore()
+    {
+        QFETCH(int, slot);
+        QFETCH(int, series);
+        QFETCH(QLocale, locale);
+        QLocale::setDefault(locale);
+        const std::string decimal = locale.decimalPoint().toStdString();
+        OpenWindow window(slot);
+        QVERIFY(window.ready());
+        ui::RealPartsView* view = window.open();
+        in<QComboBox>(view, QStringLiteral("series"))->setCurrentIndex(series);
+        QLocale::setDefault(QLocale::c());
+
+        standard::RealPartsOptions options = defaultOptions();
+        options.series = static_cast<standard::Series>(series);
+        const CoreReport core = coreReport(window.form().calculator(), window.form().boxTexts(), options);
+        const standard::Design& design = core.report.design;
+        auto* parts = in<QTableWidget>(view, QStringLiteral("parts"));
+        QCOMPARE(parts->rowCount(), static_cast<int>(design.parts.size()));
+        for (int r = 0; r < parts->rowCount(); ++r) {
+            const QStringList cells = row(parts, r);
+            QCOMPARE(QStringLiteral("%1=%2 %3 (%4 %)").arg(cells[0], cells[2], cells[3], cells[4]),
+                     QString::fromStdString(standard::formatPart(design.parts[static_cast<std::size_t>(r)], decimal)));
+            QCOMPARE(cells[1],
+                     QString::fromStdString(formatFixed(design.parts[static_cast<std::size_t>(r)].exact, 4, decimal)));
+        }
+        // The outputs of the design, after the zero end of a bridge when the range starts there.
+        auto* outputs = in<QTableWidget>(view, QStringLiteral("outputs"));
+        const int first = outputs->rowCount() - static_cast<int>(design.outputs.size());
+        QCOMPARE(first, slot >= 2 ? 1 : 0);
+        for (std::size_t i = 0; i < design.outputs.size(); ++i) {
+            const QStringList cells = row(outputs, first + static_cast<int>(i));
+            QCOMPARE(QStringLiteral("%1=%2 %3 (voluto %4)").arg(cells[0], cells[3], cells[1], cells[2]),
+                     QString::fromStdString(standard::formatOutput(design.outputs[i], decimal)));
+        }
+        if (first == 1) {
+            const QString zero = QString::fromStdString(formatFixed(0, 4, decimal));
+            QCOMPARE(row(outputs, 0).mid(2, 2), (QStringList{zero, zero}));
+        }
+    }
+
+    // What the core gives beyond the stub shows when present: bands in the outputs table and shaded in
+    // the plot, violations in red, the inverting stage's rows, a combination's two values; absent, none
+    // of it shows.
+    void showsWhatTheReportHolds_data()
+    {
+        QTest::addColumn<bool>("full");
+        QTest::newRow("stub report") << false;
+        QTest::newRow("full report") << true;
+    }
+    void showsWhatTheReportHolds()
+    {
+        QFETCH(bool, full);
+        OpenWindow window(3);
+        QVERIFY(window.ready());
+        ui::RealPartsView* view = window.open();
+        standard::RealPartsOptions options = defaultOptions();
+        CoreReport core = coreReport(window.form().calculator(), window.form().boxTexts(), options);
+        standard::RealPartsReport& report = core.report;
+        if (full) {
+            options.supply = standard::Supply{-0.05, 0.05, 0.01}; // tight, so the output crosses it
+            options.fullScale = 5;
+            report.combinations[0] = standard::Combination{22, 2, false};
+            report.bands[0] = standard::Band{-77.8, -76.2};
+            for (standard::TransferPoint& point : report.transfer.points)
+                point.band = standard::Band{*point.standard * 1.01 - 0.2, *point.standard * 0.99 + 0.2};
+            report.violations.push_back({"Vo", "DR", -0.077, -0.04, "Vo supera il limite di -0,04 V con ΔR massimo."});
+            standard::InvertingStage stage;
+            stage.gain = -64.935;
+            stage.rin = {"Rin", 10, 10, "kohm", 0};
+            stage.rf = {"Rf", 649, 649.35, "kohm", -0.0005};
+            stage.output = 4.9974;
+            stage.wanted = 5;
+            stage.band = standard::Band{4.91, 5.08};
+            report.inverting = stage;
+        }
+        view->showReport(core.outcome, report, options);
+
+        auto* parts = in<QTableWidget>(view, QStringLiteral("parts"));
+        auto* outputs = in<QTableWidget>(view, QStringLiteral("outputs"));
+        auto* violations = in<QLabel>(view, QStringLiteral("violations"));
+        auto* chart = in<QChartView>(view, QStringLiteral("transferChart"));
+        const QStringList partNames =
+            full ? QStringList{"R1", "Rin (invertente)", "Rf (invertente)"} : QStringList{"R1"};
+        QCOMPARE(column(parts, 0), partNames);
+        QCOMPARE(row(parts, 0)[2], full ? QStringLiteral("22 + 2 (in serie)") : QStringLiteral("24"));
+        // ΔR = 0, Vo(DR), I, and the inverting stage's output.
+        QCOMPARE(outputs->rowCount(), full ? 4 : 3);
+        const QStringList atDr = row(outputs, 1);
+        QCOMPARE(atDr[0], QStringLiteral("Vo(DR)"));
+        QCOMPARE(atDr.mid(4), full ? (QStringList{"-77.8000", "-76.2000"}) : (QStringList{"\u2014", "\u2014"}));
+        QCOMPARE(outputs->item(1, 0)->foreground().color() == QColor(190, 0, 0), full);
+        if (full)
+            QCOMPARE(row(outputs, 3),
+                     (QStringList{"Vu invertente (fondo scala)", "V", "5.0000", "4.9974", "4.9100", "5.0800"}));
+        QCOMPARE(violations->isVisible(), full);
+        if (full) {
+            QCOMPARE(violations->text(), QStringLiteral("Vo supera il limite di -0,04 V con ΔR massimo."));
+            QCOMPARE(violations->palette().color(QPalette::WindowText), QColor(190, 0, 0));
+            QVERIFY(in<QLabel>(view, QStringLiteral("notes"))->text().contains(QStringLiteral("guadagno -64.9350")));
+        }
+
+        const QStringList expected = full ? QStringList{"Banda di tolleranza (1 %)",
+                                                        "Uscita voluta",
+                                                        "Con i valori di serie",
+                                                        "Estremi voluti",
+                                                        "Alimentazioni",
+                                                        "Alimentazioni",
+                                                        "Limiti con il margine",
+                                                        "Limiti con il margine"}
+                                          : QStringList{"Uscita voluta", "Con i valori di serie", "Estremi voluti"};
+        QCOMPARE(seriesNames(view), expected);
+        if (full) {
+            // Rails and headroom in the output's unit (mV), one legend entry each.
+            auto* rail = qobject_cast<QLineSeries*>(chart->chart()->series().at(4));
+            QCOMPARE(rail->at(0).y(), -50.0);
+            auto shownMarkers = [&] {
+                int shown = 0;
+                for (QLegendMarker* marker : chart->chart()->legend()->markers())
+                    shown += marker->isVisible();
+                return shown;
+            };
+            QTRY_COMPARE(shownMarkers(), 6);
+        }
+        const QString description = chart->accessibleDescription();
+        QVERIFY2(description.contains(QStringLiteral("uscita voluta da 0.0000 a -77.0000 mV")),
+                 qPrintable(description));
+        QVERIFY2(description.contains(full ? QStringLiteral("banda di tolleranza da -0.2000 a 0.2000 mV all'inizio")
+                                           : QStringLiteral("banda di tolleranza non disponibile")),
+                 qPrintable(description));
+    }
+
+    // The choices as the view reads them: bad texts are said under the choices and left out; the supply
+    // reaches the plot as its rails.
+    void choices_data()
+    {
+        QTest::addColumn<int>("slot");
+        QTest::addColumn<QStringList>("edits");
+        QTest::addColumn<QString>("problem");
+        QTest::addColumn<bool>("rails");
+        QTest::newRow("no supply") << 0 << QStringList{} << QString() << false;
+        QTest::newRow("supply") << 0 << QStringList{"negativeRail=-15", "positiveRail=15", "railMargin=1.5"}
+                                << QString() << true;
+        QTest::newRow("supply without margin")
+            << 1 << QStringList{"negativeRail=0", "positiveRail=5"} << QString() << true;
+        QTest::newRow("one rail only") << 0 << QStringList{"positiveRail=15"}
+                                       << "Alimentazione: scrivi sia la negativa sia la positiva, o lasciale vuote."
+                                       << false;
+        QTest::newRow("rails swapped") << 0 << QStringList{"negativeRail=15", "positiveRail=-15"}
+                                       << "Alimentazione: la negativa deve essere minore della positiva." << false;
+        QTest::newRow("margin eats the supply")
+            << 0 << QStringList{"negativeRail=0", "positiveRail=5", "railMargin=2.5"}
+            << "Margine dalle alimentazioni: non lascia spazio all'uscita." << false;
+        QTest::newRow("decimal comma") << 0 << QStringList{"negativeRail=-15", "positiveRail=12,5"}
+                                       << "Alimentazione positiva: scrivi un numero con il punto come separatore "
+                                          "decimale (ad es. 1.23, 1E-5, 5E3)."
+                                       << false;
+        QTest::newRow("max error zero") << 0 << QStringList{"maxError=0"}
+                                        << "Errore massimo in uscita: scrivi un valore positivo, o lascia vuoto per i "
+                                           "soli valori singoli."
+                                        << false;
+        QTest::newRow("ponte common mode") << 2 << QStringList{"commonMode=x"}
+                                           << "Tensione di modo comune: scrivi un numero con il punto come "
+                                              "separatore decimale (ad es. 1.23, 1E-5, 5E3)."
+                                           << false;
+        QTest::newRow("linearizzato full scale zero")
+            << 3 << QStringList{"fullScale=0"} << "Fondo scala dello stadio invertente: non può essere zero." << false;
+    }
+    void choices()
+    {
+        QFETCH(int, slot);
+        QFETCH(QStringList, edits);
+        QFETCH(QString, problem);
+        QFETCH(bool, rails);
+        OpenWindow window(slot);
+        QVERIFY(window.ready());
+        ui::RealPartsView* view = window.open();
+        for (const QString& edit : edits) {
+            const qsizetype at = edit.indexOf(u'=');
+            auto* box = in<QLineEdit>(view, edit.left(at));
+            QVERIFY2(box, qPrintable(edit));
+            box->setText(edit.mid(at + 1));
+        }
+        auto* problems = in<QLabel>(view, QStringLiteral("choiceProblems"));
+        QCOMPARE(problems->isVisible(), !problem.isEmpty());
+        QCOMPARE(problems->text(), problem);
+        QCOMPARE(seriesNames(view).contains(QStringLiteral("Alimentazioni")), rails);
+        // A choice that is not the stage's own is not offered.
+        QCOMPARE(in<QLineEdit>(view, QStringLiteral("commonMode")) != nullptr, slot == 2);
+        QCOMPARE(in<QLineEdit>(view, QStringLiteral("fullScale")) != nullptr, slot == 3);
+        // Every choice has a name a screen reader reads.
+        for (QWidget* choice : in<QWidget>(view, QStringLiteral("choices"))->findChildren<QWidget*>())
+            if (qobject_cast<QLineEdit*>(choice) || qobject_cast<QComboBox*>(choice))
+                QVERIFY2(!choice->accessibleName().isEmpty(), qPrintable(choice->objectName()));
+    }
+
+    // The choices are the view's: closing it and opening it again, even from a new window of the same
+    // calculator, finds them as they were; another calculator keeps its own.
+    void choicesKeptWhileTheProgramRuns()
+    {
+        {
+            OpenWindow window(1);
+            QVERIFY(window.ready());
+            ui::RealPartsView* view = window.open();
+            QCOMPARE(in<QComboBox>(view, QStringLiteral("series"))->currentText(), QStringLiteral("E24"));
+            QCOMPARE(in<QComboBox>(view, QStringLiteral("tolerance"))->currentText(), QStringLiteral("1 %"));
+            in<QComboBox>(view, QStringLiteral("series"))->setCurrentIndex(int(standard::Series::E96));
+            in<QComboBox>(view, QStringLiteral("tolerance"))->setCurrentIndex(5);
+            in<QLineEdit>(view, QStringLiteral("positiveRail"))->setText(QStringLiteral("12"));
+            QPointer<QWidget> closed = view;
+            view->close();
+            QTRY_VERIFY(!closed);
+            QVERIFY(!window.view());
+            view = window.open();
+            QCOMPARE(in<QComboBox>(view, QStringLiteral("series"))->currentText(), QStringLiteral("E96"));
+            QCOMPARE(in<QComboBox>(view, QStringLiteral("tolerance"))->currentText(), QStringLiteral("5 %"));
+            QCOMPARE(in<QLineEdit>(view, QStringLiteral("positiveRail"))->text(), QStringLiteral("12"));
+        }
+        OpenWindow again(1, true);
+        QCOMPARE(in<QComboBox>(again.open(), QStringLiteral("series"))->currentText(), QStringLiteral("E96"));
+        OpenWindow other(0, true);
+        QCOMPARE(in<QComboBox>(other.open(), QStringLiteral("series"))->currentText(), QStringLiteral("E24"));
+    }
+
+    // Closing the calculator window closes its view.
+    void viewClosesWithItsWindow()
+    {
+        QPointer<QWidget> view;
+        {
+            OpenWindow window(2);
+            view = window.open();
+            QVERIFY(view);
+        }
+        QTRY_VERIFY(!view);
+    }
+
+    // Without its library the program says so in its message box, and the window works on.
+    void missingLibrarySaysSo()
+    {
+        OpenWindow window(0);
+        ui::setRealPartsLibraryDir(QStringLiteral("/nonexistent"));
+        window.form().openRealParts();
+        ui::setRealPartsLibraryDir(QStringLiteral(VELANDRA_REAL_PARTS_BUILD_DIR));
+        const QStringList shown = messages.take();
+        QCOMPARE(shown.size(), qsizetype(1));
+        QVERIFY2(shown.front().startsWith(QStringLiteral("La finestra Componenti reali non si può aprire")),
+                 qPrintable(shown.front()));
+        QVERIFY(!window.view());
+        QVERIFY(window.open());
+    }
+
+    // "Salva netlist SPICE…" writes, under the name the dialog gives, the netlist of the standard design,
+    // which ngspice runs to the output the table shows.
+    void savedNetlistRunsInNgspice_data()
+    {
+        QTest::addColumn<int>("slot");
+        QTest::addColumn<QString>("measure");
+        QTest::addColumn<QString>("output");
+        QTest::addColumn<double>("scale");
+        QTest::newRow("Form2") << 0 << "vo_imax"
+                               << "Vo(Imax)" << 1.0;
+        QTest::newRow("Form3") << 1 << "vo_vmax"
+                               << "Vo(Vmax)" << 1.0;
+        QTest::newRow("Form4") << 2 << "vo_vdmax"
+                               << "Vo(Vdmax)" << 1.0;
+        QTest::newRow("Form5") << 3 << "vo_dr"
+                               << "Vo(DR)" << 1000.0;
+    }
+    void savedNetlistRunsInNgspice()
+    {
+        QFETCH(int, slot);
+        QFETCH(QString, measure);
+        QFETCH(QString, output);
+        QFETCH(double, scale);
+        const QString ngspice = QStandardPaths::findExecutable(QStringLiteral("ngspice"));
+        if (ngspice.isEmpty() && qEnvironmentVariableIsSet("CI"))
+            QFAIL("ngspice is missing (apt-get install ngspice)");
+        if (ngspice.isEmpty())
+            QSKIP("ngspice not installed");
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("stadio.cir"));
+        OpenWindow window(slot);
+        QVERIFY(window.ready());
+        ui::RealPartsView* view = window.open();
+        QString asked;
+        ui::RealPartsView::setFileChooser([&](QWidget*, const QString& caption, const QString&, const QString&) {
+            asked = caption;
+            return path;
+        });
+        QTest::mouseClick(in<QPushButton>(view, QStringLiteral("saveNetlist")), Qt::LeftButton);
+        ui::RealPartsView::setFileChooser({});
+        QCOMPARE(asked, QStringLiteral("Salva netlist SPICE"));
+        QVERIFY(QFile::exists(path));
+        QCOMPARE(in<QLabel>(view, QStringLiteral("status"))->text(), QStringLiteral("Netlist salvata in ") + path);
+
+        QProcess run;
+        run.setProcessChannelMode(QProcess::MergedChannels);
+        run.start(ngspice, {QStringLiteral("-b"), path});
+        QVERIFY(run.waitForFinished(30000));
+        const QString printed = QString::fromLocal8Bit(run.readAll());
+        QCOMPARE(run.exitCode(), 0);
+        const QRegularExpressionMatch found =
+            QRegularExpression(QStringLiteral("^%1\\s*=\\s*(\\S+)").arg(measure), QRegularExpression::MultilineOption)
+                .match(printed);
+        QVERIFY2(found.hasMatch(), qPrintable(printed));
+        auto* outputs = in<QTableWidget>(view, QStringLiteral("outputs"));
+        const int r = static_cast<int>(column(outputs, 0).indexOf(output));
+        QVERIFY(r >= 0);
+        const double table = outputs->item(r, 3)->text().toDouble();
+        const double simulated = found.captured(1).toDouble() * scale;
+        QVERIFY2(std::abs(simulated - table) <= 1e-3 * std::abs(table) + 1e-4,
+                 qPrintable(QStringLiteral("%1 simulated, %2 in the table").arg(simulated).arg(table)));
+    }
+
+    // A netlist that cannot be written says why on the status line, not in a box, and leaves no file.
+    void netlistNotWritten()
+    {
+        OpenWindow window(0);
+        ui::RealPartsView* view = window.open();
+        QVERIFY(!view->saveNetlist(QStringLiteral("/nonexistent/folder/stadio.cir")));
+        auto* status = in<QLabel>(view, QStringLiteral("status"));
+        QVERIFY2(status->text().startsWith(QStringLiteral("Netlist non salvata in /nonexistent/folder/stadio.cir: ")),
+                 qPrintable(status->text()));
+        QCOMPARE(status->palette().color(QPalette::WindowText), QColor(190, 0, 0));
+        QVERIFY(!QFile::exists(QStringLiteral("/nonexistent/folder/stadio.cir")));
+    }
+
+    // "Salva grafico…" by the name's extension: a PNG that loads, an SVG that parses; anything else is
+    // refused on the status line.
+    void savedChart_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("written");
+        QTest::newRow("png") << "grafico.png" << true;
+        QTest::newRow("PNG capitals") << "GRAFICO.PNG" << true;
+        QTest::newRow("svg") << "grafico.svg" << true;
+        QTest::newRow("jpeg refused") << "grafico.jpg" << false;
+    }
+    void savedChart()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, written);
+        QTemporaryDir folder;
+        const QString path = folder.filePath(name);
+        OpenWindow window(2);
+        QVERIFY(window.ready());
+        ui::RealPartsView* view = window.open();
+        ui::RealPartsView::setFileChooser([&](QWidget*, const QString&, const QString&, const QString& filters) {
+            return filters.contains(QStringLiteral("*.svg")) ? path : QString();
+        });
+        QTest::mouseClick(in<QPushButton>(view, QStringLiteral("saveChart")), Qt::LeftButton);
+        ui::RealPartsView::setFileChooser({});
+        QCOMPARE(QFile::exists(path), written);
+        const QString status = in<QLabel>(view, QStringLiteral("status"))->text();
+        if (!written) {
+            QCOMPARE(
+                status,
+                QStringLiteral("Grafico non salvato in %1: scegli un nome che finisca in .png o in .svg").arg(path));
+            return;
+        }
+        QCOMPARE(status, QStringLiteral("Grafico salvato in ") + path);
+        if (name.endsWith(QStringLiteral(".svg"))) {
+            QSvgRenderer svg(path);
+            QVERIFY(svg.isValid());
+            QVERIFY(!svg.defaultSize().isEmpty());
+        } else {
+            QImage image(path);
+            QVERIFY(!image.isNull());
+            QCOMPARE(image.size(), in<QChartView>(view, QStringLiteral("transferChart"))->size() * 2);
+        }
+    }
+
+    // "Copia": both tables, header rows included, as tab-separated lines.
+    void copyPutsTheTablesOnTheClipboard()
+    {
+        OpenWindow window(0);
+        QVERIFY(window.ready());
+        ui::RealPartsView* view = window.open();
+        QApplication::clipboard()->clear();
+        QTest::mouseClick(in<QPushButton>(view, QStringLiteral("copy")), Qt::LeftButton);
+        QCOMPARE(QApplication::clipboard()->text(),
+                 QStringLiteral("Resistenze\n"
+                                "Resistenza\tValore esatto\tValore di serie\tUnità\tScostamento [%]\n"
+                                "R\t75.7500\t75\tkohm\t-0.99\n"
+                                "R1\t18.3906\t18\tkohm\t-2.12\n"
+                                "\n"
+                                "Uscite\n"
+                                "Uscita\tUnità\tVoluta\tCon i valori di serie\tBanda min\tBanda max\n"
+                                "Vo(Imin)\tV\t1.6000\t1.1417\t\u2014\t\u2014\n"
+                                "Vo(Imax)\tV\t4.6300\t4.1417\t\u2014\t\u2014\n"));
+        QCOMPARE(in<QLabel>(view, QStringLiteral("status"))->text(), QStringLiteral("Tabelle copiate negli appunti"));
+    }
+
+    // Fits a 1280x720 screen with its whole content, every table showing all its rows as cells.
+    void fitsTheScreen_data()
+    {
+        QTest::addColumn<int>("slot");
+        for (int slot = 0; slot < 4; ++slot)
+            QTest::addRow("%s", qPrintable(calculatorCases()[static_cast<std::size_t>(slot)].name)) << slot;
+    }
+    void fitsTheScreen()
+    {
+        QFETCH(int, slot);
+        OpenWindow window(slot);
+        ui::RealPartsView* view = window.open();
+        const QSize screen(1280, 720 - 40); // less a title bar
+        QVERIFY2(view->sizeHint().boundedTo(screen) == view->sizeHint(),
+                 qPrintable(QStringLiteral("%1x%2").arg(view->sizeHint().width()).arg(view->sizeHint().height())));
+        for (auto* table : view->findChildren<QTableWidget*>()) {
+            QVERIFY(!table->accessibleName().isEmpty());
+            QVERIFY(table->sizeHint().height() >=
+                    table->horizontalHeader()->height() + table->verticalHeader()->length());
+        }
+    }
+};
+
+QTEST_MAIN(RealPartsTest)
+#include "real_parts_test.moc"
