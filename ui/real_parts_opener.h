@@ -9,7 +9,7 @@
 
 namespace velandra::ui {
 
-// Where the library is looked for: the folder set here, or else <program folder>/../lib/velandra,
+// Where the library is looked for: the folder set here, or else <program folder>/../lib/velandra/plugins,
 // which holds it both in the build tree and in an installed tree.
 void setRealPartsLibraryDir(const QString& dir);
 QString realPartsLibraryPath();

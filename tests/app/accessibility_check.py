@@ -23,7 +23,7 @@ import sys
 import traceback
 
 import atspi_session as a11y
-from atspi_session import click, find, find_all, is_checked, set_text, text_of, wait_for
+from atspi_session import click, find, find_all, is_checked, key, set_text, text_of, wait_for
 
 SKIP = 77
 
@@ -163,6 +163,75 @@ def check_calculator(session, form1, slot, calc, dump):
     set_text(box, calc["inputs"][calc["emptied"]])
 
 
+# The "Componenti reali" view of the current-sensor window, opened with its shortcut from a box.
+VIEW_TITLE = "Componenti reali \u2014 Sensore di corrente"
+# On Linux Qt names a combo box by its current text and gives it its label through a labelled-by
+# relation, which is what a screen reader announces with it.
+VIEW_COMBOS = {"Serie:": "E24", "Tolleranza:": "1 %"}
+VIEW_CHOICES = {"text": ["Errore massimo in uscita [%]", "Alimentazione negativa [V]", "Alimentazione positiva [V]",
+                         "Margine dalle alimentazioni [V]", "Riga di comando equivalente"]}
+VIEW_PARTS = [["Resistenza", "Valore esatto", "Valore di serie", "Unità", "Scostamento [%]"],
+              ["R", "75.7500", "75", "kohm", "-0.99"], ["R1", "18.3906", "18", "kohm", "-2.12"]]
+
+
+def labelled_by(node):
+    import pyatspi
+    for relation in node.getRelationSet():
+        if relation.getRelationType() == pyatspi.RELATION_LABELLED_BY and relation.getNTargets():
+            return relation.getTarget(0).name
+    return None
+
+
+def table_rows(table):
+    """The header and the rows of a table, read cell by cell as a screen reader walks them."""
+    header = [n.name for n in find_all(table, role="table column header")]
+    cells = [text_of(n) for n in find_all(table, role="table cell")]
+    width = len(header) or 1
+    return [header] + [cells[i:i + width] for i in range(0, len(cells), width)]
+
+
+def check_real_parts(session, form1, dump):
+    session.raise_window("Velandra")
+    click(find(form1, role="radio button", name=OPTIONS[0]))
+    window = session.window(CALCULATORS[0]["title"])
+    imin = find(window, role="text", name="Imin")
+    click(imin)
+    wait_for(lambda: "focused" in a11y.states(imin), 5, what="focus in Imin")
+    key("ctrl+r")
+    view = session.window(VIEW_TITLE)
+    show(view, "== %s (%s, after Ctrl+R in Imin)" % (VIEW_TITLE, view.getRoleName()), dump)
+    expect(view.getRoleName() == "frame", "view: role %r, expected 'frame'" % view.getRoleName())
+    combos = {labelled_by(n): n.name for n in find_all(view, role="combo box")}
+    expect(combos == VIEW_COMBOS, "view: combo boxes read %r, expected %r" % (combos, VIEW_COMBOS))
+    for role, names in VIEW_CHOICES.items():
+        read = [n.name for n in find_all(view, role=role)]
+        expect(read == names, "view: %s read %r, expected %r" % (role, read, names))
+    tables = {t.name: t for t in find_all(view, role="table")}
+    expect(sorted(tables) == ["Resistenze", "Uscite"], "view: tables read %r" % sorted(tables))
+    if "Resistenze" in tables:
+        rows = table_rows(tables["Resistenze"])
+        expect(rows == VIEW_PARTS, "view: Resistenze read %r, expected %r" % (rows, VIEW_PARTS))
+    chart = find_all(view, name="Grafico di trasferimento")
+    if expect(len(chart) == 1, "view: %d nodes named 'Grafico di trasferimento'" % len(chart)):
+        description = chart[0].description
+        print("  plot: %s" % description)
+        expect(description.startswith("Vo in V in funzione di I da 0.2930 a 0.3330 mA;")
+               and "banda di tolleranza" in description, "view: plot described %r" % description)
+
+    # Live: Imin typed in the calculator window changes the table, with no press and no message box.
+    session.raise_window(CALCULATORS[0]["title"])
+    set_text(imin, "0.3")
+    if "Resistenze" in tables:
+        try:
+            wait_for(lambda: table_rows(tables["Resistenze"])[1][1] != "75.7500", 5, what="R to follow Imin")
+        except a11y.SessionError:
+            expect(False, "view: R did not follow Imin 0.3: %r" % table_rows(tables["Resistenze"]))
+        else:
+            print("  live: Imin 0.3 gives R %s" % table_rows(tables["Resistenze"])[1][1])
+    expect(session.message_box() is None, "view: a message box showed up")
+    set_text(imin, CALCULATORS[0]["inputs"]["Imin"])
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("program", help="the velandra executable")
@@ -188,6 +257,7 @@ def main():
             form1 = check_main_window(session, args.dump)
             for slot, calc in enumerate(CALCULATORS):
                 check_calculator(session, form1, slot, calc, args.dump)
+            check_real_parts(session, form1, args.dump)
     except Exception:
         traceback.print_exc()
         faults.append("stopped early (see the traceback; logs in %s)" % args.logs)

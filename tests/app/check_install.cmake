@@ -27,7 +27,9 @@ foreach(file ${installed})
 endforeach()
 
 set(missing "")
-foreach(file bin/velandra bin/velandra-calc share/applications/${app_id}.desktop
+# The "Componenti reali" view, where the program looks for it: <bin>/../lib/velandra/plugins.
+foreach(file bin/velandra bin/velandra-calc lib/velandra/plugins/libvelandra_real_parts.so
+             share/applications/${app_id}.desktop
              share/metainfo/${app_id}.metainfo.xml share/icons/hicolor/scalable/apps/${app_id}.svg
              share/man/man1/velandra.1.gz share/man/man1/velandra-calc.1.gz
              share/bash-completion/completions/velandra-calc)
@@ -44,6 +46,14 @@ foreach(program velandra velandra-calc)
     message(FATAL_ERROR "bin/${program} is not executable")
   endif()
 endforeach()
+
+execute_process(COMMAND "${CMAKE_COMMAND}" -DPROGRAM=${root}/bin/velandra
+                        -DLIBRARY=${root}/lib/velandra/plugins/libvelandra_real_parts.so
+                        -P "${SOURCE_DIR}/tests/app/check_lazy_view.cmake"
+                RESULT_VARIABLE lazy OUTPUT_VARIABLE lazy_output ERROR_VARIABLE lazy_output)
+if(NOT lazy EQUAL 0)
+  message(FATAL_ERROR "the installed view:\n${lazy_output}")
+endif()
 
 # A PNG's IHDR holds width and height at bytes 16..23: each NxN folder takes only an NxN picture.
 foreach(size 16 22 24 32 48 64 128 256)
@@ -87,4 +97,4 @@ file(READ "${SOURCE_DIR}/app/main.cpp" main_source)
 if(NOT main_source MATCHES "setDesktopFileName\\(QStringLiteral\\(\"${app_id}\"\\)\\)")
   message(FATAL_ERROR "app/main.cpp does not set the desktop file name ${app_id}")
 endif()
-message(STATUS "installed into ${DESTDIR} under ${PREFIX}: programs, desktop entry, icons, metadata, manuals, completion")
+message(STATUS "installed into ${DESTDIR} under ${PREFIX}: programs, the view's library, desktop entry, icons, metadata, manuals, completion")

@@ -30,7 +30,7 @@ build)
 
 contents)
     listing=$(dpkg -c "$deb" | awk '{print $6}' | sed 's|^\./|/|')
-    for file in /usr/bin/velandra /usr/bin/velandra-calc \
+    for file in /usr/bin/velandra /usr/bin/velandra-calc /usr/lib/velandra/plugins/libvelandra_real_parts.so \
         /usr/share/applications/$app_id.desktop /usr/share/metainfo/$app_id.metainfo.xml \
         /usr/share/icons/hicolor/scalable/apps/$app_id.svg \
         /usr/share/man/man1/velandra.1.gz /usr/share/man/man1/velandra-calc.1.gz \
@@ -45,7 +45,8 @@ contents)
     depends=$(dpkg -f "$deb" Depends)
     echo "Depends: $depends"
     # Computed from the binaries by dpkg-shlibdeps, and the two the program needs without linking them.
-    for package in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 fonts-liberation qt6-translations-l10n; do
+    for package in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6charts6 libqt6svg6 \
+        fonts-liberation qt6-translations-l10n; do
         tr ',' '\n' <<<"$depends" | awk '{print $1}' | grep -qxF "$package" || fail "Depends lacks $package"
     done
     [ "$(dpkg -f "$deb" Version)" = "$version" ] || fail "Version is $(dpkg -f "$deb" Version), not $version"

@@ -58,11 +58,11 @@ QTableWidget* makeTable(const QString& name, const QString& objectName, QWidget*
     table->setSelectionMode(QAbstractItemView::ContiguousSelection);
     table->setAlternatingRowColors(true);
     table->verticalHeader()->hide();
-    table->horizontalHeader()->setStretchLastSection(true);
+    table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().height() + 10);
+    // Every row and column shows: the table is as large as what it holds.
     table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     table->horizontalHeader()->setHighlightSections(false);
-    table->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
-    table->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     table->setTabKeyNavigation(false); // Tab leaves the table; the arrows walk its cells
     return table;
 }
@@ -144,6 +144,7 @@ RealPartsView::RealPartsView(const RealPartsSource& source) : source_(source)
     refusal_ = makeLines(QStringLiteral("refusal"), QStringLiteral("Messaggio"), design_);
     refusal_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     refusal_->setMargin(8);
+    refusal_->setMinimumWidth(380);
     QFont strong = refusal_->font();
     strong.setBold(true);
     refusal_->setFont(strong);

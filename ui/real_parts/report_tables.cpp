@@ -148,6 +148,10 @@ void showRows(QTableWidget& table, const TableRows& rows)
         }
     }
     table.resizeColumnsToContents();
+    // As large as what it holds: every cell shows, with no scrolling.
+    const int frame = 2 * table.frameWidth();
+    table.setFixedSize(frame + table.horizontalHeader()->length(),
+                       frame + table.horizontalHeader()->sizeHint().height() + table.verticalHeader()->length());
 }
 
 QString tabSeparated(const QTableWidget& table)

@@ -25,7 +25,7 @@ namespace {
 
 const QColor kWanted(25, 80, 170);
 const QColor kStandard(205, 95, 0);
-const QColor kBand(240, 150, 60, 90);
+const QColor kBand(240, 150, 60, 110);
 const QColor kRail(40, 40, 40);
 const QColor kMargin(120, 120, 120);
 
@@ -53,6 +53,19 @@ QLineSeries* level(const QString& name, const QColor& colour, Qt::PenStyle style
     return series;
 }
 
+// A tick every 1, 2 or 5 times a power of ten, about five of them over [low, high].
+void setAxisRange(QValueAxis* axis, double low, double high)
+{
+    const double raw = (high - low) / 5;
+    const double magnitude = std::pow(10.0, std::floor(std::log10(raw)));
+    const double normal = raw / magnitude;
+    const double step = (normal < 1.5 ? 1 : normal < 3 ? 2 : normal < 7 ? 5 : 10) * magnitude;
+    axis->setRange(low, high);
+    axis->setTickType(QValueAxis::TicksDynamic);
+    axis->setTickAnchor(0);
+    axis->setTickInterval(step);
+}
+
 } // namespace
 
 TransferChart::TransferChart(QWidget* parent) : QChartView(parent)
@@ -61,18 +74,17 @@ TransferChart::TransferChart(QWidget* parent) : QChartView(parent)
     setAccessibleName(QStringLiteral("Grafico di trasferimento"));
     setRenderHint(QPainter::Antialiasing);
     setFrameShape(QFrame::NoFrame);
-    setMinimumSize(480, 340);
+    setMinimumSize(620, 360);
     QChart* c = chart();
     c->setAnimationOptions(QChart::NoAnimation);
     c->setLocale(QLocale());
     c->setLocalizeNumbers(true);
-    c->legend()->setAlignment(Qt::AlignBottom);
+    c->legend()->setAlignment(Qt::AlignRight); // a row at the bottom would cut the names short
     c->setMargins(QMargins(4, 4, 4, 4));
     axisX_ = new QValueAxis;
     axisY_ = new QValueAxis;
     for (QValueAxis* axis : {axisX_, axisY_}) {
         axis->setLabelFormat(QStringLiteral("%.4g"));
-        axis->setTickCount(6);
     }
     c->addAxis(axisX_, Qt::AlignBottom);
     c->addAxis(axisY_, Qt::AlignLeft);
@@ -173,13 +185,11 @@ void TransferChart::plot(const standard::TransferCurve& curve, const std::option
         for (QLegendMarker* marker : c->legend()->markers(series))
             marker->setVisible(false);
 
-    // A little room at both ends, so the end markers show whole.
+    // A little room at both ends, so the end markers show whole; ticks at round numbers all the same.
     const double xPad = x1 != x0 ? std::abs(x1 - x0) * 0.03 : std::max(std::abs(x0) * 0.05, 1.0);
-    axisX_->setRange(std::min(x0, x1) - xPad, std::max(x0, x1) + xPad);
+    setAxisRange(axisX_, std::min(x0, x1) - xPad, std::max(x0, x1) + xPad);
     const double yPad = high > low ? (high - low) * 0.06 : std::max(std::abs(high) * 0.05, 1.0);
-    axisY_->setRange(low - yPad, high + yPad);
-    axisX_->applyNiceNumbers();
-    axisY_->applyNiceNumbers();
+    setAxisRange(axisY_, low - yPad, high + yPad);
     axisX_->setTitleText(QStringLiteral("%1 [%2]").arg(utf8(curve.quantity), utf8(curve.unit)));
     axisY_->setTitleText(QStringLiteral("Vo [%1]").arg(utf8(curve.outputUnit)));
 
