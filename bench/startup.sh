@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Start-up of velandra and its first switch to a calculator window.
+# Start-up of velandra, its first switch to a calculator window and the first opening of a view.
 #
 #   bench/startup.sh [BUILD_DIR]      default build/startup, configured (Release, benchmarks on) and built here
 #
 #   RUNS=15               launches of each program for the time to window
 #   SWITCH_RUNS=21        processes for the first switch (it happens once per process)
+#   VIEW_RUNS=21          processes for the first opening of a "Componenti reali" view
 #   TIME_TO_WINDOW=...    the timing tool (default ../shared/tools/time-to-window, beside the repository)
 #
 # 1. Time to window: time-to-window launches velandra and a bare Qt window alternately in one Xvfb and
@@ -12,7 +13,10 @@
 # 2. First switch: bench/first_switch times MainWindow::switchTo(0), which builds all four calculator
 #    windows and shows the first, under the offscreen platform and, when Xvfb is there, under xcb.
 #    Target: median under 30 ms.
-# Exit status: 0 within both targets, 1 a target missed, 2 nothing could be measured.
+# 3. First view: bench/first_view times CalculatorForm::openRealParts() on a shown window, which loads the
+#    view's library (with Qt Charts and Qt Svg), builds the view and shows it, until its first paint.
+#    Target under Xvfb: median under 150 ms.
+# Exit status: 0 within every target, 1 a target missed, 2 nothing could be measured.
 # Needs: xvfb xdotool (and what the build needs: qt6-base-dev cmake g++ libbenchmark-dev).
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
@@ -20,21 +24,27 @@ cd "$(dirname "${BASH_SOURCE[0]}")/.."
 build=${1:-build/startup}
 runs=${RUNS:-15}
 switch_runs=${SWITCH_RUNS:-21}
+view_runs=${VIEW_RUNS:-21}
 ttw=${TIME_TO_WINDOW:-../shared/tools/time-to-window}
 max_ratio=1.25
 max_switch_ms=30
+max_view_ms=150
 
 if [[ ! -f $build/CMakeCache.txt ]]; then
   cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DVELANDRA_BENCH=ON -DBUILD_TESTING=OFF >/dev/null
 fi
 targets=(velandra)
 # Read the whole target list first: grep -q would close the pipe early and fail it under pipefail.
-if grep -qw first_switch <<<"$(cmake --build "$build" --target help 2>/dev/null)"; then
-  targets+=(first_switch)
-fi
+build_targets=$(cmake --build "$build" --target help 2>/dev/null)
+for bench in first_switch first_view; do
+  if grep -qw $bench <<<"$build_targets"; then
+    targets+=($bench)
+  fi
+done
 cmake --build "$build" -j "$(nproc)" --target "${targets[@]}" >/dev/null
 velandra=$build/app/velandra
 first_switch=$build/bench/first_switch
+first_view=$build/bench/first_view
 [[ -x $velandra ]] || { echo "startup.sh: $velandra was not built" >&2; exit 2; }
 
 work=$(mktemp -d)
@@ -88,6 +98,15 @@ else
   cat "$work/ttw"
 fi
 
+# One Xvfb for the measures below, started on first need; false without Xvfb.
+start_xvfb() {
+  [[ -n $xvfb_pid ]] && return 0
+  command -v Xvfb >/dev/null || return 1
+  Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset 3>"$work/display" 2>/dev/null &
+  xvfb_pid=$!
+  for _ in $(seq 100); do [[ -s $work/display ]] && break; sleep 0.05; done
+}
+
 # ---------------------------------------------------------------- 2. first switch
 measure_switch() { # platform label
   : >"$work/switch"
@@ -114,15 +133,47 @@ if [[ ! -x $first_switch ]]; then
   echo "first switch: not measured, bench/first_switch is not part of this build"
 else
   measure_switch offscreen offscreen
-  if command -v Xvfb >/dev/null; then
-    Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset 3>"$work/display" 2>/dev/null &
-    xvfb_pid=$!
-    for _ in $(seq 100); do [[ -s $work/display ]] && break; sleep 0.05; done
+  if start_xvfb; then
     DISPLAY=":$(cat "$work/display")" measure_switch xcb "xcb (Xvfb)"
   else
     echo "xcb: not measured, Xvfb is missing"
   fi
   echo "target: switchTo(0) median under $max_switch_ms ms"
+fi
+
+# ---------------------------------------------------------------- 3. first view
+measure_view() { # platform label
+  : >"$work/open"
+  : >"$work/painted"
+  local out
+  for _ in $(seq "$view_runs"); do
+    out=$(QT_QPA_PLATFORM=$1 "$first_view" 2>/dev/null) || { echo "first_view failed under $1" >&2; return 1; }
+    awk '/^open /{ print $2 }' <<<"$out" >>"$work/open"
+    awk '/^painted /{ print $2 }' <<<"$out" >>"$work/painted"
+  done
+  read -r med min max < <(stats_ms "$work/open")
+  printf "%-10s openRealParts() median %5.1f ms (min %.1f, max %.1f)" "$2" "$med" "$min" "$max"
+  read -r pmed pmin pmax < <(stats_ms "$work/painted")
+  printf "   until painted median %5.1f ms (min %.1f, max %.1f)\n" "$pmed" "$pmin" "$pmax"
+  view_painted=$pmed
+}
+
+echo
+echo "== first view: a \"Componenti reali\" view opened on a shown window, library loaded, $view_runs processes"
+if [[ ! -x $first_view ]]; then
+  echo "first view: not measured, bench/first_view is not part of this build"
+else
+  measure_view offscreen offscreen
+  if start_xvfb; then
+    DISPLAY=":$(cat "$work/display")" measure_view xcb "xcb (Xvfb)"
+    if ! awk -v v="$view_painted" -v m="$max_view_ms" 'BEGIN { exit !(v < m) }'; then
+      echo "first view under Xvfb: OVER the target of $max_view_ms ms"
+      missed=1
+    fi
+  else
+    echo "xcb: not measured, Xvfb is missing"
+  fi
+  echo "target: under Xvfb, until painted, median under $max_view_ms ms"
 fi
 
 if [[ -z $ratio ]]; then
