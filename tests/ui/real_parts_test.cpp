@@ -731,7 +731,21 @@ private slots:
         } else {
             QImage image(path);
             QVERIFY(!image.isNull());
-            QCOMPARE(image.size(), in<QChartView>(view, QStringLiteral("transferChart"))->size() * 2);
+            auto* chart = in<QChartView>(view, QStringLiteral("transferChart"));
+            QCOMPARE(image.size(), chart->size() * 2);
+            // The whole plot, as on screen: brought down to the screen's size it matches what is shown.
+            const QImage shown = chart->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            const QImage saved = image.scaled(chart->size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                                     .convertToFormat(QImage::Format_RGB32);
+            qint64 difference = 0;
+            for (int y = 0; y < shown.height(); ++y)
+                for (int x = 0; x < shown.width(); ++x) {
+                    const QRgb a = shown.pixel(x, y), b = saved.pixel(x, y);
+                    difference +=
+                        std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b));
+                }
+            const double perPixel = double(difference) / (shown.width() * shown.height());
+            QVERIFY2(perPixel < 8, qPrintable(QStringLiteral("saved and shown differ by %1 a pixel").arg(perPixel)));
         }
     }
 

@@ -254,13 +254,14 @@ bool TransferChart::save(const QString& path, const QString& title, QString& err
         QPainter painter(&svg);
         render(&painter);
     } else {
-        // Twice the pixels of the screen, so the picture stays sharp in a document.
+        // Twice the pixels of the screen, so the picture stays sharp in a document: the scene drawn
+        // again at that size, not the screen's pixels blown up.
         QImage image(size * 2, QImage::Format_ARGB32_Premultiplied);
-        image.setDevicePixelRatio(2);
         image.fill(Qt::white);
         {
             QPainter painter(&image);
-            render(&painter);
+            painter.setRenderHint(QPainter::Antialiasing);
+            scene()->render(&painter, QRectF(image.rect()), mapToScene(viewport()->rect()).boundingRect());
         }
         if (!image.save(&file, "PNG")) {
             file.cancelWriting();
