@@ -252,6 +252,7 @@ bool TransferChart::save(const QString& path, const QString& title, QString& err
         svg.setTitle(title);
         svg.setDescription(summary_);
         QPainter painter(&svg);
+        painter.fillRect(QRect(QPoint(0, 0), size), Qt::white); // as on screen, whatever the reader's ground
         render(&painter);
     } else {
         // Twice the pixels of the screen, so the picture stays sharp in a document: the scene drawn
