@@ -38,8 +38,8 @@ QWidget* createRealPartsView(const RealPartsSource& source, QString& why)
     if (!open || path != loadedPath) {
         QLibrary library(path);
         if (!library.load()) {
-            why = QStringLiteral("La finestra Componenti reali non si può aprire: manca la sua libreria (%1).")
-                      .arg(path);
+            why =
+                QStringLiteral("La finestra Componenti reali non si può aprire: manca la sua libreria (%1).").arg(path);
             return nullptr;
         }
         auto* entry = reinterpret_cast<OpenRealPartsView>(library.resolve(kRealPartsEntry));

@@ -271,6 +271,9 @@ void RealPartsView::showReport(const PressOutcome& outcome, const standard::Real
 
 void RealPartsView::showRefusal(const QString& message)
 {
+    // Nothing of the last design may be saved while it no longer follows the boxes.
+    report_ = {};
+    report_.netlistProblem = message.toStdString();
     refusal_->setText(message);
     refusal_->show();
     design_->setCurrentIndex(1);
