@@ -72,6 +72,28 @@ double logDistance(double a, double b)
     return std::abs(std::log(a / b));
 }
 
+// The decade 10^exponent appended in ascending order, each value as scaled() gives it.
+void appendDecade(std::vector<double>& values, Series series, int exponent)
+{
+    const int shift = exponent - 2;
+    const double power = std::pow(10.0, std::abs(shift));
+    for (std::uint16_t n : hundredths(series))
+        values.push_back(shift >= 0 ? n * power : n / power);
+}
+
+// The value of an ascending list nearest to target on a log scale, the lower on a
+// tie, as nearestValue picks it: only the two values around target can be nearest.
+double nearestIn(const std::vector<double>& ascending, double target)
+{
+    const auto above = std::lower_bound(ascending.begin(), ascending.end(), target);
+    if (above == ascending.begin())
+        return *above;
+    const double below = *(above - 1);
+    if (above == ascending.end())
+        return below;
+    return logDistance(*above, target) < logDistance(below, target) ? *above : below;
+}
+
 } // namespace
 
 std::span<const std::string_view> seriesNames()
@@ -132,11 +154,19 @@ Pair bestPair(Series series, double ratio)
     // Equal ratios such as 1.5/1.1 and 15/11 differ in the last bits; the
     // margin makes them a tie so the smaller R1 stays.
     constexpr double kTie = 1e-12;
+    // Every value ratio*R1 can round to, built once: ratio*R1 lies in the decades
+    // of ratio up to 100*ratio, the value above it may open the next decade, and
+    // one more each side covers the rounding of log10.
+    const int decade = static_cast<int>(std::floor(std::log10(ratio)));
+    std::vector<double> candidates;
+    candidates.reserve(6 * hundredths(series).size());
+    for (int exponent = decade - 1; exponent <= decade + 4; ++exponent)
+        appendDecade(candidates, series, exponent);
     Pair best;
     double bestDistance = std::numeric_limits<double>::infinity();
     for (int exponent : {0, 1}) {
         for (double r1 : decadeValues(series, exponent)) {
-            const double r2 = nearestValue(series, ratio * r1);
+            const double r2 = nearestIn(candidates, ratio * r1);
             const double distance = logDistance(r2 / r1, ratio);
             if (distance < bestDistance - kTie) {
                 best = {r1, r2};
