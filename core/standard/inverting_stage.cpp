@@ -2,6 +2,8 @@
 
 #include <array>
 #include <cmath>
+#include <limits>
+#include <stdexcept>
 
 #include "core/standard/number_text.h"
 
@@ -72,7 +74,12 @@ InvertingStage designInverting(const Stage& bridge, double fullScale, std::optio
 
     double rin = kExactRin, rf = kExactRin * inverting.gain;
     if (series) {
-        const Pair pair = bestPair(*series, inverting.gain);
+        Pair pair;
+        try {
+            pair = bestPair(*series, inverting.gain);
+        } catch (const std::invalid_argument&) { // Rf would lie beyond the doubles
+            pair.r2 = std::numeric_limits<double>::infinity();
+        }
         rin = pair.r1;
         rf = pair.r2;
         if (!std::isfinite(rf)) {

@@ -1,5 +1,7 @@
 #include "core/standard/number_text.h"
 
+#include "core/numbers.h"
+
 #include <charconv>
 
 namespace velandra::standard {
@@ -13,38 +15,25 @@ std::string chars(double value, std::chars_format format, int precision)
     return std::string(buffer, result.ptr);
 }
 
-// "-0.00" after rounding reads as a sign error.
-std::string withoutNegativeZero(std::string text)
-{
-    if (text.starts_with('-') && text.find_first_not_of("-0.") == std::string::npos)
-        text.erase(0, 1);
-    return text;
-}
-
-std::string localized(std::string text, std::string_view decimal)
-{
-    const auto dot = text.find('.');
-    if (dot != std::string::npos)
-        text.replace(dot, 1, decimal);
-    return text;
-}
-
 } // namespace
 
 std::string fixedText(double value, int decimals, std::string_view decimal)
 {
-    return localized(withoutNegativeZero(chars(value, std::chars_format::fixed, decimals)), decimal);
+    return formatFixed(value, decimals, decimal);
 }
 
 std::string shortText(double value, std::string_view decimal)
 {
-    std::string text = withoutNegativeZero(chars(value, std::chars_format::fixed, 4));
+    std::string text = formatFixed(value, 4, ".");
     if (text.find('.') != std::string::npos) {
         text.erase(text.find_last_not_of('0') + 1);
         if (text.ends_with('.'))
             text.pop_back();
     }
-    return localized(text, decimal);
+    const auto dot = text.find('.');
+    if (dot != std::string::npos)
+        text.replace(dot, 1, decimal);
+    return text;
 }
 
 std::string plainText(double value)

@@ -38,9 +38,13 @@ std::string netlist(const PressOutcome& v, const Design* design)
         design ? CorrenteParts{part(*design, "R"), part(*design, "R1")} : CorrenteParts{v[R], v[R1]};
     return netlistCorrente(input(v), parts);
 }
-SensorRange sensorRange(const PressOutcome& v)
+Stage exact(const PressOutcome& v, double)
 {
-    return {"I", "mA", "Imin", "Imax", v[Imin], v[Imax], v[Vomin], v[Vomax], "V"};
+    return exactStage(input(v), CorrenteExact{v[R], v[Ioff], v[R1]});
+}
+std::optional<Stage> standard(const PressOutcome& v, const Design& d, double)
+{
+    return standardStage(input(v), CorrenteExact{v[R], v[Ioff], v[R1]}, d);
 }
 } // namespace corrente_stage
 
@@ -60,9 +64,13 @@ std::string netlist(const PressOutcome& v, const Design* design)
                                        : TensioneParts{kExactR1, kExactR1 * v[X], v[E]};
     return netlistTensione(input(v), parts);
 }
-SensorRange sensorRange(const PressOutcome& v)
+Stage exact(const PressOutcome& v, double)
 {
-    return {"V", "V", "Vmin", "Vmax", v[Vmin], v[Vmax], v[Vomin], v[Vomax], "V"};
+    return exactStage(input(v), TensioneExact{v[X], v[E]});
+}
+std::optional<Stage> standard(const PressOutcome& v, const Design& d, double)
+{
+    return standardStage(input(v), TensioneExact{v[X], v[E]}, d);
 }
 } // namespace tensione_stage
 
@@ -82,9 +90,13 @@ std::string netlist(const PressOutcome& v, const Design* design)
         design ? PonteParts{part(*design, "R1"), part(*design, "R2")} : PonteParts{kExactR1, kExactR1 * v[X]};
     return netlistPonte(input(v), parts);
 }
-SensorRange sensorRange(const PressOutcome& v)
+Stage exact(const PressOutcome& v, double commonMode)
 {
-    return {"Vd", "V", "", "Vdmax", 0.0, v[Vdmax], 0.0, v[Vomax], "V"};
+    return exactStage(input(v), PonteExact{v[X]}, commonMode);
+}
+std::optional<Stage> standard(const PressOutcome& v, const Design& d, double commonMode)
+{
+    return standardStage(input(v), PonteExact{v[X]}, d, commonMode);
 }
 } // namespace ponte_stage
 
@@ -102,18 +114,29 @@ std::string netlist(const PressOutcome& v, const Design* design)
 {
     return netlistLinearizzato(input(v), LinearizzatoParts{design ? part(*design, "R1") : v[R1]});
 }
-SensorRange sensorRange(const PressOutcome& v)
+Stage exact(const PressOutcome& v, double)
 {
-    return {"ΔR", "ohm", "", "DR", 0.0, v[DR], 0.0, v[Vo], "mV"};
+    return exactStage(input(v), LinearizzatoExact{v[R1], v[Vo]});
+}
+std::optional<Stage> standard(const PressOutcome& v, const Design& d, double)
+{
+    return standardStage(input(v), LinearizzatoExact{v[R1], v[Vo]}, d);
 }
 } // namespace linearizzato_stage
 
 } // namespace
 
-const StageAdapter correnteStage{corrente_stage::design, corrente_stage::netlist, corrente_stage::sensorRange};
-const StageAdapter tensioneStage{tensione_stage::design, tensione_stage::netlist, tensione_stage::sensorRange};
-const StageAdapter ponteStage{ponte_stage::design, ponte_stage::netlist, ponte_stage::sensorRange};
-const StageAdapter linearizzatoStage{linearizzato_stage::design, linearizzato_stage::netlist,
-                                     linearizzato_stage::sensorRange};
+const StageAdapter correnteAdapter{
+    false, false, corrente_stage::design, corrente_stage::netlist, corrente_stage::exact, corrente_stage::standard};
+const StageAdapter tensioneAdapter{
+    false, false, tensione_stage::design, tensione_stage::netlist, tensione_stage::exact, tensione_stage::standard};
+const StageAdapter ponteAdapter{
+    true, false, ponte_stage::design, ponte_stage::netlist, ponte_stage::exact, ponte_stage::standard};
+const StageAdapter linearizzatoAdapter{false,
+                                       true,
+                                       linearizzato_stage::design,
+                                       linearizzato_stage::netlist,
+                                       linearizzato_stage::exact,
+                                       linearizzato_stage::standard};
 
 } // namespace velandra::standard
