@@ -1,5 +1,6 @@
 #include "element_builder.h"
 
+#include "calculate_button.h"
 #include "diagram_box.h"
 #include "form_label.h"
 #include "qt_text.h"
@@ -74,7 +75,7 @@ QWidget* makeControl(QWidget* parent, const ElementRow& row)
     case ElementKind::InputBox:
         return new QLineEdit(parent); // its window fills in the example text
     case ElementKind::CalculateButton: {
-        auto* button = new QPushButton(qs(row.text), parent);
+        auto* button = new CalculateButton(qs(row.text), parent);
         button->setAutoDefault(false); // Enter in a box must not calculate
         button->setFocusPolicy(Qt::StrongFocus);
         setBackground(button, QPalette::Button, kPink);

@@ -1,0 +1,158 @@
+// Details of the windows that users met as faults: the calculate button's face and its Enter key.
+
+#include "calculate.h"
+#include "calculator_cases.h"
+#include "calculator_frame.h"
+#include "ui_test_support.h"
+
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+
+using namespace velandra;
+using namespace velandra::test;
+
+namespace {
+
+const QRgb kPink = qRgb(255, 192, 192);
+
+// One calculator window, shown and active, on its own shared state.
+class OpenCalculator {
+public:
+    explicit OpenCalculator(const CalculatorCase& calculator) : form_(calculator.table(), module_) { form_.show(); }
+
+    bool ready() { return QTest::qWaitForWindowActive(&form_); }
+    QLineEdit* box(const QString& name) { return form_.findChild<QLineEdit*>(name); }
+    QPushButton* button() { return form_.findChild<QPushButton*>(QStringLiteral("Command1")); }
+    QLabel* result(const QString& name) { return form_.findChild<QLabel*>(name); }
+
+private:
+    Module1 module_;
+    ui::CalculatorForm form_;
+};
+
+int countPixels(const QImage& image, QRgb colour)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            count += image.pixel(x, y) == colour;
+    return count;
+}
+
+QImage grabbed(QWidget* widget)
+{
+    return widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+void addOneRowPerCalculator()
+{
+    QTest::addColumn<int>("calculator");
+    for (std::size_t i = 0; i < calculatorCases().size(); ++i)
+        QTest::newRow(qPrintable(calculatorCases()[i].name)) << static_cast<int>(i);
+}
+
+} // namespace
+
+class WindowDetailsTest : public MessageCheckedTest {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { prepareApplication(); }
+
+    // The face is the flat pink, whatever the button's state; focus and a press still show.
+    void buttonFace_data() { addOneRowPerCalculator(); }
+    void buttonFace()
+    {
+        QFETCH(int, calculator);
+        OpenCalculator window(calculatorCases()[calculator]);
+        QVERIFY(window.ready());
+        QPushButton* button = window.button();
+        const int area = button->width() * button->height();
+
+        const QImage plain = grabbed(button);
+        button->setFocus(Qt::TabFocusReason);
+        QVERIFY(button->hasFocus());
+        const QImage focused = grabbed(button);
+        button->setDown(true);
+        const QImage pressed = grabbed(button);
+        button->setDown(false);
+
+        // Most of the face is pink; the rest is the edge, the caption and the focus mark.
+        for (const QImage& image : {plain, focused, pressed})
+            QVERIFY2(countPixels(image, kPink) > area * 3 / 4,
+                     qPrintable(QStringLiteral("%1 of %2 pixels pink").arg(countPixels(image, kPink)).arg(area)));
+        QVERIFY2(focused != plain, "no focus mark");
+        QVERIFY2(pressed != focused, "a press does not show");
+        // A dark line runs along the bottom edge of a raised button, a light one in a sunken button.
+        const int bottom = button->height() - 1, middle = button->width() / 2;
+        QVERIFY(qGray(plain.pixel(middle, bottom)) < 128);
+        QVERIFY(qGray(pressed.pixel(middle, bottom)) > 128);
+        QCOMPARE(grabbed(button), focused); // released, the button looks as before the press
+    }
+
+    // Enter, Return and keypad Enter on the focused button calculate, as Space does; in a box, none does.
+    void enterKeys_data()
+    {
+        QTest::addColumn<int>("calculator");
+        QTest::addColumn<QString>("widget");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+        QTest::addColumn<bool>("calculates");
+        const std::tuple<Qt::Key, Qt::KeyboardModifiers, const char*> keys[] = {
+            {Qt::Key_Return, Qt::NoModifier, "Return"},
+            {Qt::Key_Enter, Qt::KeypadModifier, "keypad Enter"},
+            {Qt::Key_Enter, Qt::NoModifier, "Enter"},
+        };
+        for (std::size_t i = 0; i < calculatorCases().size(); ++i) {
+            const CalculatorCase& c = calculatorCases()[i];
+            const int row = static_cast<int>(i);
+            for (const auto& [key, modifiers, name] : keys) {
+                QTest::addRow("%s %s on Command1", qPrintable(c.name), name)
+                    << row << QStringLiteral("Command1") << int(key) << modifiers << true;
+                QTest::addRow("%s %s in %s", qPrintable(c.name), name, qPrintable(c.boxes.back().box))
+                    << row << c.boxes.back().box << int(key) << modifiers << false;
+            }
+        }
+    }
+    void enterKeys()
+    {
+        QFETCH(int, calculator);
+        QFETCH(QString, widget);
+        QFETCH(int, key);
+        QFETCH(Qt::KeyboardModifiers, modifiers);
+        QFETCH(bool, calculates);
+        const CalculatorCase& c = calculatorCases()[calculator];
+        OpenCalculator window(c);
+        QVERIFY(window.ready());
+        QSignalSpy clicks(window.button(), &QPushButton::clicked);
+        auto* target = window.button()->window()->findChild<QWidget*>(widget);
+        target->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(target, static_cast<Qt::Key>(key), modifiers);
+        QCOMPARE(clicks.count(), calculates ? 1 : 0);
+        for (const ResultCase& result : c.results)
+            QCOMPARE(window.result(result.box)->text(), calculates ? result.example : QString());
+    }
+
+    // A held Enter calculates once, as a held Space does: its repeats click nothing.
+    void heldEnterClicksOnce()
+    {
+        OpenCalculator window(calculatorCases()[0]);
+        QVERIFY(window.ready());
+        QPushButton* button = window.button();
+        button->setFocus(Qt::TabFocusReason);
+        QSignalSpy clicks(button, &QPushButton::clicked);
+        for (bool repeat : {false, true, true}) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), repeat);
+            QApplication::sendEvent(button, &press);
+        }
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+        QApplication::sendEvent(button, &release);
+        QCOMPARE(clicks.count(), 1);
+    }
+};
+
+QTEST_MAIN(WindowDetailsTest)
+#include "window_details_test.moc"
