@@ -13,6 +13,7 @@
 #include <QRadioButton>
 
 #include <algorithm>
+#include <limits>
 #include <map>
 
 namespace velandra::ui {
@@ -69,11 +70,20 @@ QLabel* makeLabel(QWidget* parent, const ElementRow& row)
     return label;
 }
 
+QLineEdit* makeInputBox(QWidget* parent)
+{
+    // A box takes any text, however long; Qt would cut a paste at 32,767 characters without a word,
+    // and the length check of the calculation is what must answer an overlong text.
+    auto* box = new QLineEdit(parent);
+    box->setMaxLength(std::numeric_limits<int>::max());
+    return box;
+}
+
 QWidget* makeControl(QWidget* parent, const ElementRow& row)
 {
     switch (row.kind) {
     case ElementKind::InputBox:
-        return new QLineEdit(parent); // its window fills in the example text
+        return makeInputBox(parent); // its window fills in the example text
     case ElementKind::CalculateButton: {
         auto* button = new CalculateButton(qs(row.text), parent);
         button->setAutoDefault(false); // Enter in a box must not calculate

@@ -1,10 +1,13 @@
-// Details of the windows that users met as faults: the calculate button's face and its Enter key.
+// Details of the windows that users met as faults: the calculate button's face and its Enter key,
+// and long pastes into the input boxes.
 
 #include "calculate.h"
 #include "calculator_cases.h"
 #include "calculator_frame.h"
 #include "ui_test_support.h"
 
+#include <QClipboard>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -151,6 +154,58 @@ private slots:
         QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
         QApplication::sendEvent(button, &release);
         QCOMPARE(clicks.count(), 1);
+    }
+
+    // A paste stays whole in its box, however long; the calculation then refuses what is too long for it.
+    void longPasteStaysWhole_data()
+    {
+        QTest::addColumn<int>("length");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("32,766, the longest accepted") << 32766 << false;
+        QTest::newRow("32,767, Qt's old limit") << 32767 << true;
+        QTest::newRow("32,768") << 32768 << true;
+        QTest::newRow("100,000") << 100000 << true;
+    }
+    void longPasteStaysWhole()
+    {
+        QFETCH(int, length);
+        QFETCH(bool, refused);
+        const CalculatorCase& c = calculatorCases()[1];
+        OpenCalculator window(c);
+        QVERIFY(window.ready());
+        // Digits only, so that the length alone decides; a zero value leaves the other boxes to calculate.
+        const QString text(length, u'0');
+        QApplication::clipboard()->setText(text);
+        QLineEdit* box = window.box(c.boxes.front().box);
+        box->setFocus(Qt::TabFocusReason);
+        box->selectAll();
+        QTest::keySequence(box, QKeySequence::Paste);
+        QCOMPARE(box->text().size(), qsizetype(length));
+        QVERIFY(box->text() == text);
+
+        QTest::mouseClick(window.button(), Qt::LeftButton);
+        QCOMPARE(messages.take(), refused ? QStringList{c.boxes.front().invalid} : QStringList{});
+    }
+
+    // A million characters go in without freezing the window, and typing after them still works.
+    void hugePasteStaysResponsive()
+    {
+        const CalculatorCase& c = calculatorCases()[0];
+        OpenCalculator window(c);
+        QVERIFY(window.ready());
+        QLineEdit* box = window.box(c.boxes.front().box);
+        box->setFocus(Qt::TabFocusReason);
+        box->selectAll();
+        QApplication::clipboard()->setText(QString(1'000'000, u'7'));
+        QElapsedTimer timer;
+        timer.start();
+        QTest::keySequence(box, QKeySequence::Paste);
+        QTest::keyClick(box, Qt::Key_8);
+        QCoreApplication::processEvents();
+        const qint64 elapsed = timer.elapsed();
+        QCOMPARE(box->text().size(), qsizetype(1'000'001));
+        // About 0.3 s on the development machine; the bound leaves room for a busy one.
+        QVERIFY2(elapsed < 3000, qPrintable(QStringLiteral("%1 ms").arg(elapsed)));
     }
 };
 
