@@ -9,7 +9,7 @@ BUILD_DEBS := cmake make g++ pkg-config libgtest-dev libgmock-dev libbenchmark-d
   qt6-base-dev qt6-base-dev-tools libgl-dev libvulkan-dev libxkbcommon-dev
 TEST_DEBS := clang libclang-rt-14-dev locales ngspice xvfb xauth fonts-liberation desktop-file-utils \
   xdotool x11-utils dbus-daemon dbus-bin at-spi2-core python3-pyatspi
-RUN_DEBS := fonts-liberation
+RUN_DEBS := fonts-liberation qt6-translations-l10n
 
 .PHONY: run test build deps-build deps-test release sanitize fuzz fuzz-short bench assets clean
 

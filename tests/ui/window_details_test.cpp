@@ -1,16 +1,20 @@
 // Details of the windows that users met as faults: the calculate button's face and its Enter key,
-// and long pastes into the input boxes.
+// Qt's own texts in Italian and long pastes into the input boxes.
 
 #include "calculate.h"
 #include "calculator_cases.h"
 #include "calculator_frame.h"
+#include "qt_translations.h"
 #include "ui_test_support.h"
 
 #include <QClipboard>
+#include <QContextMenuEvent>
+#include <QDialogButtonBox>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
 
@@ -50,6 +54,13 @@ QImage grabbed(QWidget* widget)
     return widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
 
+// A menu entry as the user reads it: without its mnemonic marker and its shortcut.
+QString plainText(const QAction* action)
+{
+    QString text = action->text().section(u'\t', 0, 0);
+    return text.remove(u'&');
+}
+
 void addOneRowPerCalculator()
 {
     QTest::addColumn<int>("calculator");
@@ -63,7 +74,11 @@ class WindowDetailsTest : public MessageCheckedTest {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { prepareApplication(); }
+    void initTestCase()
+    {
+        prepareApplication();
+        QVERIFY2(ui::installItalianQtTranslations(), "Qt's Italian catalogues are missing (qt6-translations-l10n)");
+    }
 
     // The face is the flat pink, whatever the button's state; focus and a press still show.
     void buttonFace_data() { addOneRowPerCalculator(); }
@@ -154,6 +169,35 @@ private slots:
         QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
         QApplication::sendEvent(button, &release);
         QCOMPARE(clicks.count(), 1);
+    }
+
+    // The input box's own context menu, opened as a right click opens it, reads Italian.
+    void contextMenuInItalian()
+    {
+        const CalculatorCase& c = calculatorCases()[0];
+        OpenCalculator window(c);
+        QVERIFY(window.ready());
+        QLineEdit* box = window.box(c.boxes.front().box);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, box->rect().center(), box->mapToGlobal(box->rect().center()));
+        QApplication::sendEvent(box, &event);
+        QTRY_VERIFY(qobject_cast<QMenu*>(QApplication::activePopupWidget()));
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QStringList entries;
+        for (const QAction* action : menu->actions())
+            if (!action->isSeparator())
+                entries << plainText(action);
+        menu->close();
+        QCOMPARE(entries,
+                 (QStringList{"Annulla", "Rifai", "Taglia", "Copia", "Incolla", "Elimina", "Seleziona tutto"}));
+    }
+
+    // Qt's standard dialog buttons read Italian too.
+    void standardTextsInItalian()
+    {
+        QDialogButtonBox buttons(QDialogButtonBox::Cancel | QDialogButtonBox::Close | QDialogButtonBox::Yes);
+        QCOMPARE(buttons.button(QDialogButtonBox::Cancel)->text().remove(u'&'), QStringLiteral("Annulla"));
+        QCOMPARE(buttons.button(QDialogButtonBox::Close)->text().remove(u'&'), QStringLiteral("Chiudi"));
+        QCOMPARE(buttons.button(QDialogButtonBox::Yes)->text().remove(u'&'), QStringLiteral("Sì"));
     }
 
     // A paste stays whole in its box, however long; the calculation then refuses what is too long for it.
