@@ -1,9 +1,10 @@
 // Details of the windows that users met as faults: the calculate button's face and its Enter key,
-// Qt's own texts in Italian and long pastes into the input boxes.
+// Qt's own texts in Italian, long pastes into the input boxes, the options' mark and minimised windows.
 
 #include "calculate.h"
 #include "calculator_cases.h"
 #include "calculator_frame.h"
+#include "main_window.h"
 #include "qt_translations.h"
 #include "ui_test_support.h"
 
@@ -16,6 +17,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSignalSpy>
 
 using namespace velandra;
@@ -38,6 +40,37 @@ public:
 private:
     Module1 module_;
     ui::CalculatorForm form_;
+};
+
+// Form1 on screen, driven through its QWindow so that Qt's implicit grab decides who gets a release.
+class OpenMainWindow {
+public:
+    OpenMainWindow() : form1_(module_, ui::calculatorWindowTables()) { form1_.show(); }
+
+    bool ready() { return QTest::qWaitForWindowExposed(&form1_); }
+    ui::MainWindow& form1() { return form1_; }
+    QRadioButton* option(int slot) { return form1_.findChild<QRadioButton*>(QStringLiteral("Option%1").arg(slot + 1)); }
+
+    void click(int slot, QPoint inOption = {-1, -1}, Qt::MouseButton button = Qt::LeftButton)
+    {
+        const QRect rect = option(slot)->geometry();
+        const QPoint at = inOption.x() < 0 ? rect.center() : rect.topLeft() + inOption;
+        QTest::mousePress(form1_.windowHandle(), button, {}, at);
+        QTest::mouseRelease(form1_.windowHandle(), button, {}, at);
+    }
+
+    QString marked()
+    {
+        QStringList names;
+        for (int slot = 0; slot < 4; ++slot)
+            if (option(slot)->isChecked())
+                names << option(slot)->objectName();
+        return names.join(u' ');
+    }
+
+private:
+    Module1 module_;
+    ui::MainWindow form1_;
 };
 
 int countPixels(const QImage& image, QRgb colour)
@@ -250,6 +283,76 @@ private slots:
         QCOMPARE(box->text().size(), qsizetype(1'000'001));
         // About 0.3 s on the development machine; the bound leaves room for a busy one.
         QVERIFY2(elapsed < 3000, qPrintable(QStringLiteral("%1 ms").arg(elapsed)));
+    }
+
+    // The released option carries the mark after every switch, wherever in its rectangle the release was.
+    void releasedOptionIsMarked_data()
+    {
+        QTest::addColumn<int>("slot");
+        QTest::addColumn<QPoint>("at"); // in the option, {-1, -1} for its centre
+        QTest::addColumn<Qt::MouseButton>("button");
+        for (int slot = 0; slot < 4; ++slot) {
+            QTest::addRow("Option%d right of its caption", slot + 1) << slot << QPoint(-2, -1) << Qt::LeftButton;
+            QTest::addRow("Option%d centre", slot + 1) << slot << QPoint(-1, -1) << Qt::LeftButton;
+        }
+        QTest::newRow("Option3 right of its caption, right button") << 2 << QPoint(-2, -1) << Qt::RightButton;
+    }
+    void releasedOptionIsMarked()
+    {
+        QFETCH(int, slot);
+        QFETCH(QPoint, at);
+        QFETCH(Qt::MouseButton, button);
+        OpenMainWindow main;
+        QVERIFY(main.ready());
+        QRadioButton* option = main.option(slot);
+        if (at.x() == -2) {
+            at = QPoint(option->width() - 3, option->height() / 2);
+            QVERIFY2(at.x() > option->sizeHint().width(), "the point lies on the caption");
+        }
+        // From the mark on another option, so that an unmoved mark shows.
+        const int other = (slot + 2) % 4;
+        main.click(other);
+        QCOMPARE(main.marked(), main.option(other)->objectName());
+        main.click(slot, at, button);
+        QVERIFY(main.form1().slotWindow(slot)->isVisible());
+        QCOMPARE(main.marked(), option->objectName());
+    }
+
+    // The window switched to comes back from the task bar, maximised if it was, whatever its way out of sight.
+    void minimisedWindowComesBack_data()
+    {
+        QTest::addColumn<int>("slot");
+        QTest::addColumn<bool>("hiddenBetween"); // another option released before this one again
+        QTest::addColumn<Qt::WindowStates>("before");
+        QTest::addColumn<Qt::WindowStates>("after");
+        const Qt::WindowStates minimised = Qt::WindowMinimized;
+        const Qt::WindowStates maximised = Qt::WindowMaximized;
+        QTest::newRow("Form2 minimised, Option1") << 0 << false << minimised << Qt::WindowStates();
+        QTest::newRow("Form3 minimised, Option1 then Option2") << 1 << true << minimised << Qt::WindowStates();
+        QTest::newRow("Form4 maximised and minimised, Option3") << 2 << false << (maximised | minimised) << maximised;
+        QTest::newRow("Form5 maximised, Option4") << 3 << false << maximised << maximised;
+    }
+    void minimisedWindowComesBack()
+    {
+        QFETCH(int, slot);
+        QFETCH(bool, hiddenBetween);
+        QFETCH(Qt::WindowStates, before);
+        QFETCH(Qt::WindowStates, after);
+        OpenMainWindow main;
+        QVERIFY(main.ready());
+        main.click(slot);
+        QWidget* window = main.form1().slotWindow(slot);
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        window->setWindowState(before);
+        QCOMPARE(window->windowState(), before);
+
+        if (hiddenBetween) {
+            main.click((slot + 1) % 4);
+            QVERIFY(!window->isVisible());
+        }
+        main.click(slot);
+        QVERIFY(window->isVisible());
+        QCOMPARE(window->windowState() & ~Qt::WindowActive, after);
     }
 };
 
