@@ -1,5 +1,5 @@
 // The standard design of a stage with its tolerance band: series parts, the
-// stage model and every corner of the band.
+// stage model and every corner of the band; and the joint choice of the parts.
 
 #include "core/standard/design.h"
 #include "core/standard/stage_model.h"
@@ -7,6 +7,8 @@
 #include "core/standard/tolerance.h"
 
 #include <benchmark/benchmark.h>
+
+#include <string>
 
 namespace {
 
@@ -68,11 +70,71 @@ void BM_CorrenteDesignWithBand(benchmark::State& state)
     }
 }
 
+// The joint choice with pairs at its slowest: a limit of 0 % that no design meets, so every part is searched
+// single, then one paired, then all paired. The inputs are the worked examples, nudged where an exact pair
+// would end the search early.
+Design correnteFull(Series series)
+{
+    return designCorrente(kCorrente, kCorrenteExact, series, 0.0);
+}
+
+Design tensioneFull(Series series)
+{
+    const TensioneInput in{.vmin = 0.273, .vmax = 0.373, .vomax = 5.0173, .vomin = 1};
+    const double x = (in.vomax - in.vomin) / (in.vmax - in.vmin) - 1;
+    return designTensione(in, {.x = x, .e = ((x + 1) * in.vmax - in.vomax) / x}, series, 0.0);
+}
+
+Design ponteFull(Series series)
+{
+    const PonteInput in{.vdmax = 0.3613, .vomax = 5};
+    return designPonte(in, {.x = (in.vomax / in.vdmax - 1) / 2}, series, 0.0);
+}
+
+Design linearizzatoFull(Series series)
+{
+    const LinearizzatoInput in{.ro = 1000, .dr = 385, .i = 0.2013, .e = 5};
+    const double r1 = (in.e / in.i * 1000 - in.ro) * 0.001;
+    return designLinearizzato(in, {.r1 = r1, .vo = -(in.e * in.dr / (r1 * 1000 + in.ro)) * 1000}, series, 0.0);
+}
+
+template <Design (*Full)(Series)>
+void BM_JointChoiceWithPairs(benchmark::State& state)
+{
+    const auto series = static_cast<Series>(state.range(0));
+    state.SetLabel(std::string(seriesName(series)));
+    if (!Full(series).shortfall)
+        state.SkipWithError("a design met the limit: the search ended early");
+    for (auto _ : state) {
+        Design design = Full(series);
+        benchmark::DoNotOptimize(design);
+    }
+}
+
+// Single values only, as --serie alone asks.
+void BM_CorrenteJointChoice(benchmark::State& state)
+{
+    const auto series = static_cast<Series>(state.range(0));
+    state.SetLabel(std::string(seriesName(series)));
+    for (auto _ : state) {
+        Design design = designCorrente(kCorrente, kCorrenteExact, series);
+        benchmark::DoNotOptimize(design);
+    }
+}
+
+constexpr int kE24 = static_cast<int>(Series::E24);
+constexpr int kE96 = static_cast<int>(Series::E96);
+
 BENCHMARK(BM_PonteDesignWithBand);
 BENCHMARK(BM_PonteDesign);
 BENCHMARK(BM_PonteBand);
 BENCHMARK(BM_PonteBandAndSupply);
 BENCHMARK(BM_CorrenteDesignWithBand);
+BENCHMARK(BM_CorrenteJointChoice)->Arg(kE24)->Arg(kE96)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_JointChoiceWithPairs<correnteFull>)->Arg(kE24)->Arg(kE96)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_JointChoiceWithPairs<tensioneFull>)->Arg(kE24)->Arg(kE96)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_JointChoiceWithPairs<ponteFull>)->Arg(kE24)->Arg(kE96)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_JointChoiceWithPairs<linearizzatoFull>)->Arg(kE24)->Arg(kE96)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -96,7 +96,8 @@ InvertingStage designInverting(const Stage& bridge, double fullScale, std::optio
         notes.push_back("Stadio invertente: Vout non è un numero finito.");
         return inverting;
     }
-    inverting.design.outputs.push_back({"Vout(DR)", "DR", vout, fullScale, "V"});
+    // The stage's output swings from 0 V to the full scale.
+    inverting.design.outputs.push_back(makeOutput("Vout(DR)", "DR", vout, fullScale, "V", fullScale));
     inverting.stage = std::move(stage);
     return inverting;
 }

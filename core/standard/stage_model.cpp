@@ -29,6 +29,20 @@ void addSingles(Stage& stage, std::initializer_list<std::pair<Position, double>>
     }
 }
 
+const Part* designPart(const Design& design, std::string_view name)
+{
+    const auto found = std::ranges::find(design.parts, name, &Part::name);
+    return found == design.parts.end() ? nullptr : &*found;
+}
+
+// A part of two resistors fills each of its positions with both of them.
+void fillCombination(Stage& stage, const Part& part, std::initializer_list<std::string_view> positions)
+{
+    if (const auto& pair = part.combination)
+        for (const std::string_view position : positions)
+            fillWithPair(stage, position, pair->first, pair->second, pair->join);
+}
+
 } // namespace
 
 std::vector<double> Stage::nominal() const
@@ -226,38 +240,49 @@ Stage exactStage(const LinearizzatoInput& in, const LinearizzatoExact& exact)
 
 std::optional<Stage> standardStage(const CorrenteInput& in, const CorrenteExact&, const Design& design)
 {
-    const auto r = design.value("R");
-    const auto r1 = design.value("R1");
+    const Part* r = designPart(design, "R");
+    const Part* r1 = designPart(design, "R1");
     if (!r || !r1)
         return std::nullopt;
-    return correnteStage(in, *r, *r1);
+    Stage stage = correnteStage(in, r->value, r1->value);
+    fillCombination(stage, *r, {"R"});
+    fillCombination(stage, *r1, {"R1"});
+    return stage;
 }
 
 std::optional<Stage> standardStage(const TensioneInput& in, const TensioneExact& exact, const Design& design)
 {
-    const auto r1 = design.value("R1");
-    const auto r2 = design.value("R2");
+    const Part* r1 = designPart(design, "R1");
+    const Part* r2 = designPart(design, "R2");
     if (!r1 || !r2)
         return std::nullopt;
-    return tensioneStage(in, *r1, *r2, exact.e);
+    Stage stage = tensioneStage(in, r1->value, r2->value, exact.e);
+    fillCombination(stage, *r1, {"R1"});
+    fillCombination(stage, *r2, {"R2"});
+    return stage;
 }
 
 std::optional<Stage> standardStage(const PonteInput& in, const PonteExact&, const Design& design, double commonMode)
 {
-    const auto r1 = design.value("R1");
-    const auto r2 = design.value("R2");
+    const Part* r1 = designPart(design, "R1");
+    const Part* r2 = designPart(design, "R2");
     if (!r1 || !r2)
         return std::nullopt;
     const double r = PonteParts{}.r;
-    return ponteStage(in, {*r1, *r2, *r2, r, r, r, r}, commonMode);
+    Stage stage = ponteStage(in, {r1->value, r2->value, r2->value, r, r, r, r}, commonMode);
+    fillCombination(stage, *r1, {"R1"});
+    fillCombination(stage, *r2, {"R2a", "R2b"});
+    return stage;
 }
 
 std::optional<Stage> standardStage(const LinearizzatoInput& in, const LinearizzatoExact&, const Design& design)
 {
-    const auto r1 = design.value("R1");
+    const Part* r1 = designPart(design, "R1");
     if (!r1)
         return std::nullopt;
-    return linearizzatoStage(in, *r1, *r1);
+    Stage stage = linearizzatoStage(in, r1->value, r1->value);
+    fillCombination(stage, *r1, {"R1a", "R1b"});
+    return stage;
 }
 
 void fillWithPair(Stage& stage, std::string_view position, double first, double second, Join join)

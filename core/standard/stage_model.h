@@ -26,9 +26,6 @@ inline constexpr std::size_t kMaxPositions = 16;
 inline constexpr std::size_t kMaxResistors = 20;
 inline constexpr std::size_t kMaxSignals = 8;
 
-// How the resistors that fill one position are joined.
-enum class Join { Series, Parallel };
-
 // A resistor of the schematic, between two netlist nodes. It is filled by one
 // physical resistor, or by several joined in series or in parallel.
 struct Position {
@@ -128,7 +125,9 @@ Stage exactStage(const TensioneInput& in, const TensioneExact& exact);
 Stage exactStage(const PonteInput& in, const PonteExact& exact, double commonMode = kDefaultCommonMode);
 Stage exactStage(const LinearizzatoInput& in, const LinearizzatoExact& exact);
 
-// The stage built with the standard parts; nullopt when the design lacks one.
+// The stage built with the standard parts, a part of two resistors filling each
+// of its positions with both (R2 both feedbacks of the in-amp, R1 both arms of
+// the linearized bridge); nullopt when the design lacks a part.
 std::optional<Stage> standardStage(const CorrenteInput& in, const CorrenteExact& exact, const Design& design);
 std::optional<Stage> standardStage(const TensioneInput& in, const TensioneExact& exact, const Design& design);
 std::optional<Stage> standardStage(const PonteInput& in, const PonteExact& exact, const Design& design,

@@ -104,7 +104,7 @@ std::string formatDesignBands(const Design& design, std::span<const Band> bands,
     std::string text;
     for (const Part& part : design.parts)
         text += formatPart(part, decimal) + "\n";
-    for (const std::string& note : design.notes)
+    for (const std::string& note : designNotes(design, decimal))
         text += note + "\n";
     for (const Output& output : design.outputs) {
         const auto band = std::ranges::find(bands, output.name, &Band::output);

@@ -59,7 +59,7 @@ std::vector<Band> toleranceBands(const Stage& stage, double tolerance);
 // "1 %", "0,1 %"
 std::string formatTolerance(double tolerance, std::string_view decimal = ".");
 // The output line followed by its band:
-// "Vo(Imin)=1.1417 V (voluto 1.6000), con tolleranza 1 %: da 1.1268 a 1.1566 V"
+// "Vo(Imin)=1.2482 V (voluto 1.6000, -11.61 % dello span), con tolleranza 1 %: da 1.0080 a 1.4885 V"
 // or, for a band that is not finite, by a note that says so.
 std::string formatOutputBand(const Output& output, const Band& band, double tolerance, std::string_view decimal = ".");
 // The note that replaces a band that is not finite.

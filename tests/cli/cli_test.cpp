@@ -98,8 +98,9 @@ INSTANTIATE_TEST_SUITE_P(
     StandardParts, Cli,
     ::testing::Values(
         CliCase{"corrente --serie E24", 0,
-                "R=75.7500\nR1=18.3906\nR=75 kohm (-0.99 %)\nR1=18 kohm (-2.12 %)\n"
-                "Vo(Imin)=1.1417 V (voluto 1.6000)\nVo(Imax)=4.1417 V (voluto 4.6300)\n",
+                "R=75.7500\nR1=18.3906\nR=82 kohm (+8.25 %)\nR1=18 kohm (-2.12 %)\n"
+                "Vo(Imin)=1.2482 V (voluto 1.6000, -11.61 % dello span)\n"
+                "Vo(Imax)=4.5282 V (voluto 4.6300, -3.36 % dello span)\n",
                 ""},
         CliCase{"corrente Imin=0 Imax=1 Vomax=2 Vomin=1 --serie e12", 0,
                 "R=1.0000\nR1=-5.0000\nR=1 kohm (+0.00 %)\nR1 non è positivo: nessun valore standard.\n", ""},

@@ -38,7 +38,7 @@ TEST(InvertingStage, E24PairAndFullScaleOutput)
               "Stadio invertente: Rf/Rin = 64,9351 (Vout = -Rf/Rin*Vo)\n"
               "Rin=2 kohm (+0,00 %)\n"
               "Rf=130 kohm (+0,10 %)\n"
-              "Vout(DR)=5,0050 V (voluto 5,0000), con tolleranza 1 %: da 4,6006 a 5,4251 V\n");
+              "Vout(DR)=5,0050 V (voluto 5,0000, +0,10 % dello span), con tolleranza 1 %: da 4,6006 a 5,4251 V\n");
 }
 
 TEST(InvertingStage, ExactPairReachesTheFullScale)

@@ -121,4 +121,68 @@ TEST(StageModel, PositionFilledByTwoResistors)
     EXPECT_THROW(fillWithPair(stage, "R7", 1, 1, Join::Series), std::invalid_argument);
 }
 
+// A part of two resistors fills every position it stands for (R2 both feedbacks of the in-amp, R1 both arms
+// of the linearized bridge), each resistor on its own in the band.
+TEST(StageModel, StandardStagesBuildThePairsOfTheDesign)
+{
+    const Design corrente = designCorrente(examples::corrente, examples::correnteExact, Series::E24, 0.1);
+    const Design tensione = designTensione(examples::tensione, examples::tensioneExact, Series::E96, 0.1);
+    const Design ponte = designPonte(examples::ponte, examples::ponteExact, Series::E24, 0.1);
+    const Design linearizzato =
+        designLinearizzato(examples::linearizzato, examples::linearizzatoExact, Series::E96, 0.1);
+    const struct {
+        const char* what;
+        const Design& design;
+        Stage stage;
+        std::vector<std::string> resistors;
+    } cases[] = {
+        {"corrente",
+         corrente,
+         *standardStage(examples::corrente, examples::correnteExact, corrente),
+         {"R_1", "R_2", "R1_1", "R1_2"}},
+        {"tensione",
+         tensione,
+         *standardStage(examples::tensione, examples::tensioneExact, tensione),
+         {"R1", "R2_1", "R2_2"}},
+        {"ponte",
+         ponte,
+         *standardStage(examples::ponte, examples::ponteExact, ponte),
+         {"R1", "Ra", "Rb", "Rc", "Rd", "R2a_1", "R2a_2", "R2b_1", "R2b_2"}},
+        {"linearizzato",
+         linearizzato,
+         *standardStage(examples::linearizzato, examples::linearizzatoExact, linearizzato),
+         {"R1a_1", "R1a_2", "R1b_1", "R1b_2"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> names;
+        for (const Resistor& r : c.stage.resistors)
+            names.push_back(r.name);
+        EXPECT_EQ(names, c.resistors);
+        // The pair's values as bought, in the resistors of each position the part stands for.
+        std::size_t paired = 0;
+        for (const Part& part : c.design.parts) {
+            if (!part.combination)
+                continue;
+            for (const Resistor& r : c.stage.resistors) {
+                const std::string position = r.name.substr(0, r.name.find('_'));
+                if (position != part.name && position != part.name + "a" && position != part.name + "b")
+                    continue;
+                EXPECT_EQ(r.value, r.name.ends_with("_1") ? part.combination->first : part.combination->second)
+                    << r.name;
+                ++paired;
+            }
+        }
+        EXPECT_GT(paired, 0u);
+        ASSERT_EQ(c.stage.outputs.size(), c.design.outputs.size());
+        for (std::size_t i = 0; i < c.design.outputs.size(); ++i)
+            EXPECT_NEAR(c.stage.output(c.stage.nominal(), c.stage.outputs[i]), c.design.outputs[i].value,
+                        1e-12 * std::abs(c.design.outputs[i].value))
+                << c.design.outputs[i].name;
+        std::size_t corners = 0;
+        forEachCorner(c.stage, 0.01, [&](Corner, std::span<const double>) { ++corners; });
+        EXPECT_EQ(corners, std::size_t{1} << c.resistors.size());
+    }
+}
+
 } // namespace

@@ -6,6 +6,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "core/standard/inverting_stage.h"
 #include "core/standard/tolerance.h"
@@ -22,10 +23,11 @@ protected:
 
     // Every output at the nominal values and, with a tolerance, both band ends
     // must come out of the simulation as the calculator computes them.
-    void expectSimulatedBands(const std::string& tag, const Stage& stage, std::optional<double> tolerance)
+    velandra::testing::Run expectSimulatedBands(const std::string& tag, const Stage& stage,
+                                                std::optional<double> tolerance)
     {
         SCOPED_TRACE(tag);
-        const velandra::testing::Run run = velandra::testing::runIdeal(*ngspice_, stageNetlist(stage, tolerance), tag);
+        velandra::testing::Run run = velandra::testing::runIdeal(*ngspice_, stageNetlist(stage, tolerance), tag);
         const std::vector<double> nominal = stage.nominal();
         const std::vector<Band> bands = tolerance ? toleranceBands(stage, *tolerance) : std::vector<Band>{};
         for (std::size_t i = 0; i < stage.outputs.size(); ++i) {
@@ -36,6 +38,7 @@ protected:
                 expectValue(run, name + "_max", bands[i].max);
             }
         }
+        return run;
     }
 
     static void expectValue(const velandra::testing::Run& run, const std::string& name, double expected)
@@ -88,6 +91,29 @@ TEST_F(StageNetlist, PositionsFilledByTwoResistorsSimulateAsOne)
             fillWithPair(stage, "R", 100, 312.371134, join);
         expectSimulatedBands(join == Join::Series ? "series" : "parallel", stage, 0.01);
     }
+}
+
+// Designs with parts of two resistors, each resistor its own element: the simulation gives the outputs and the
+// bands the calculator computes, and the current stage's outputs within 0.1 % of the span asked for.
+TEST_F(StageNetlist, PairsOfTheDesignSimulateToItsOutputs)
+{
+    const Design corrente = designCorrente(examples::corrente, examples::correnteExact, Series::E24, 0.1);
+    const Design tensione = designTensione(examples::tensione, examples::tensioneExact, Series::E96, 0.1);
+    const Design ponte = designPonte(examples::ponte, examples::ponteExact, Series::E24, 0.1);
+    const Design linearizzato =
+        designLinearizzato(examples::linearizzato, examples::linearizzatoExact, Series::E96, 0.1);
+    const Stage bridge = *standardStage(examples::linearizzato, examples::linearizzatoExact, linearizzato);
+
+    const auto run =
+        expectSimulatedBands("corrente", *standardStage(examples::corrente, examples::correnteExact, corrente), 0.01);
+    for (const auto& [name, wanted] : {std::pair{"vo_imin", 1.6}, {"vo_imax", 4.63}}) {
+        ASSERT_TRUE(run.measures.count(name)) << name;
+        EXPECT_LE(std::abs(run.measures.at(name) - wanted), 0.001 * 3.03) << name;
+    }
+    expectSimulatedBands("tensione", *standardStage(examples::tensione, examples::tensioneExact, tensione), 0.01);
+    expectSimulatedBands("ponte", *standardStage(examples::ponte, examples::ponteExact, ponte, 2.5), 0.01);
+    // The inverting stage follows the bridge built with the pairs.
+    expectSimulatedBands("linearizzato", *designInverting(bridge, 5, Series::E24).stage, 0.01);
 }
 
 TEST(StageNetlistText, NamesAndRefusals)

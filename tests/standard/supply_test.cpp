@@ -79,11 +79,11 @@ TEST(SupplyCheck, InAmpInputAmplifiersLeaveASingleFiveVoltSupply)
     EXPECT_EQ(formatSupplyCheck(wide), "");
 }
 
-// Vo(Imax) of the E24 current stage is 4.1417 V nominal and up to 4.3914 V with 1 % resistors.
+// Vo(Imax) of the current stage with R = 75 and R1 = 18 kohm is 4.1417 V nominal and up to 4.3914 V with
+// 1 % resistors.
 TEST(SupplyCheck, ToleranceWidensWhatMustFit)
 {
-    const Design design = designCorrente(examples::corrente, examples::correnteExact, Series::E24);
-    const Stage stage = *standardStage(examples::corrente, examples::correnteExact, design);
+    const Stage stage = correnteStage(examples::corrente, 75, 18);
     const Supply supply{0, 4.2};
     EXPECT_TRUE(checkSupply(stage, supply).violations.empty());
     const SupplyCheck check = checkSupply(stage, supply, 0.01);

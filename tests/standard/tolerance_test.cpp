@@ -119,13 +119,12 @@ TEST(ToleranceText, LinesInTheUsersLocale)
     const Stage stage = *standardStage(examples::corrente, examples::correnteExact, design);
     const std::vector<Band> bands = toleranceBands(stage, 0.01);
     EXPECT_EQ(formatOutputBand(design.outputs[0], bands[0], 0.01, ","),
-              "Vo(Imin)=1,1417 V (voluto 1,6000), con tolleranza 1 %: da 0,9219 a 1,3614 V");
-    EXPECT_EQ(formatDesignBands(design, bands, 0.01, "."), "R=75 kohm (-0.99 %)\n"
-                                                           "R1=18 kohm (-2.12 %)\n"
-                                                           "Vo(Imin)=1.1417 V (voluto 1.6000), con tolleranza 1 %: "
-                                                           "da 0.9219 a 1.3614 V\n"
-                                                           "Vo(Imax)=4.1417 V (voluto 4.6300), con tolleranza 1 %: "
-                                                           "da 3.8919 a 4.3914 V\n");
+              "Vo(Imin)=1,2482 V (voluto 1,6000, -11,61 % dello span), con tolleranza 1 %: da 1,0080 a 1,4885 V");
+    EXPECT_EQ(formatDesignBands(design, bands, 0.01, "."),
+              "R=82 kohm (+8.25 %)\n"
+              "R1=18 kohm (-2.12 %)\n"
+              "Vo(Imin)=1.2482 V (voluto 1.6000, -11.61 % dello span), con tolleranza 1 %: da 1.0080 a 1.4885 V\n"
+              "Vo(Imax)=4.5282 V (voluto 4.6300, -3.36 % dello span), con tolleranza 1 %: da 4.2552 a 4.8013 V\n");
     EXPECT_EQ(formatTolerance(0.005, ","), "0,5 %");
     EXPECT_EQ(formatTolerance(0.2, ","), "20 %");
 

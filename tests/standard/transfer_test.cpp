@@ -100,8 +100,7 @@ TEST(TransferTable, CsvHasOnlyTheColumnsAskedFor)
     EXPECT_EQ(formatCsv(transferTable(exact, nullptr, std::nullopt, 1)), "I [mA],Vo esatta [V]\n"
                                                                          "0.293,1.6\n"
                                                                          "0.333,4.63\n");
-    const Design design = designCorrente(examples::corrente, examples::correnteExact, Series::E24);
-    const Stage standard = *standardStage(examples::corrente, examples::correnteExact, design);
+    const Stage standard = correnteStage(examples::corrente, 75, 18);
     EXPECT_EQ(formatCsv(transferTable(exact, &standard, std::nullopt, 2)), "I [mA],Vo esatta [V],Vo standard [V]\n"
                                                                            "0.293,1.6,1.141666667\n"
                                                                            "0.313,3.115,2.641666667\n"
