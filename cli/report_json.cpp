@@ -36,13 +36,23 @@ void writeDesign(JsonWriter& json, const standard::Design& design,
                  const std::vector<std::optional<standard::Band>>& bands)
 {
     json.beginArray("parts");
-    for (const standard::Part& part : design.parts)
+    for (const standard::Part& part : design.parts) {
         json.beginObject()
             .field("name", part.name)
             .number("value", part.value)
             .field("unit", part.unit)
-            .number("error", part.error)
-            .endObject();
+            .number("error", part.error);
+        if (const auto& pair = part.combination) {
+            json.beginObject("combination")
+                .field("kind", pair->join == standard::Join::Series ? "series" : "parallel")
+                .beginArray("values")
+                .element(pair->first)
+                .element(pair->second)
+                .endArray()
+                .endObject();
+        }
+        json.endObject();
+    }
     json.endArray().beginArray("outputs");
     for (std::size_t i = 0; i < design.outputs.size(); ++i) {
         const standard::Output& output = design.outputs[i];
@@ -52,6 +62,8 @@ void writeDesign(JsonWriter& json, const standard::Design& design,
             .number("value", output.value)
             .number("wanted", output.wanted)
             .field("unit", output.unit);
+        if (output.span != 0)
+            json.number("span", output.span).number("span_error", output.spanError);
         if (i < bands.size())
             writeBand(json, bands[i]);
         json.endObject();
@@ -77,7 +89,7 @@ void writeStandard(JsonWriter& json, const CalculatorDefinition& calculator, con
             json.number("common_mode", options.commonMode);
     }
     writeDesign(json, report.design, report.bands);
-    std::vector<std::string> notes = report.design.notes;
+    std::vector<std::string> notes = standard::designNotes(report.design);
     for (const standard::Band& band : report.stageBands)
         if (!band.finite)
             notes.push_back(standard::bandNote(band, *options.tolerance));

@@ -4,6 +4,7 @@
 #include "core/standard/stage_adapters.h"
 #include "core/standard/stage_netlist.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace velandra::standard {
@@ -71,7 +72,9 @@ TransferCurve curveOf(const TransferTable& table, const Stage& stage, bool stand
 void addNetlist(RealPartsReport& report, const CalculatorDefinition& calculator, const PressOutcome& outcome)
 {
     const RealPartsOptions& o = report.options;
-    const bool needsModel = o.tolerance || o.fullScale || o.commonMode != kDefaultCommonMode;
+    const bool combined =
+        std::ranges::any_of(report.design.parts, [](const Part& p) { return p.combination.has_value(); });
+    const bool needsModel = o.tolerance || o.fullScale || o.commonMode != kDefaultCommonMode || combined;
     try {
         if (needsModel)
             report.netlist = stageNetlist(wholeStage(report), o.tolerance);
@@ -94,7 +97,7 @@ RealPartsReport realParts(const CalculatorDefinition& calculator, const PressOut
     report.options = options;
     report.exactStage = stage.exactStage(outcome, options.commonMode);
     if (options.series) {
-        report.design = stage.design(outcome, *options.series);
+        report.design = stage.design(outcome, *options.series, options.maxOutputError);
         report.standardStage = stage.standardStage(outcome, report.design, options.commonMode);
     }
     report.bands.assign(report.design.outputs.size(), std::nullopt);

@@ -28,9 +28,9 @@ CorrenteInput input(const PressOutcome& v)
 {
     return {v[Imin], v[Imax], v[Vomax], v[Vomin], v[Vref]};
 }
-Design design(const PressOutcome& v, Series series)
+Design design(const PressOutcome& v, Series series, std::optional<double> maxError)
 {
-    return designCorrente(input(v), {v[R], v[Ioff], v[R1]}, series);
+    return designCorrente(input(v), {v[R], v[Ioff], v[R1]}, series, maxError);
 }
 std::string netlist(const PressOutcome& v, const Design* design)
 {
@@ -54,9 +54,9 @@ TensioneInput input(const PressOutcome& v)
 {
     return {v[Vmin], v[Vmax], v[Vomax], v[Vomin]};
 }
-Design design(const PressOutcome& v, Series series)
+Design design(const PressOutcome& v, Series series, std::optional<double> maxError)
 {
-    return designTensione(input(v), {v[X], v[E]}, series);
+    return designTensione(input(v), {v[X], v[E]}, series, maxError);
 }
 std::string netlist(const PressOutcome& v, const Design* design)
 {
@@ -80,9 +80,9 @@ PonteInput input(const PressOutcome& v)
 {
     return {v[Vdmax], v[Vomax]};
 }
-Design design(const PressOutcome& v, Series series)
+Design design(const PressOutcome& v, Series series, std::optional<double> maxError)
 {
-    return designPonte(input(v), {v[X]}, series);
+    return designPonte(input(v), {v[X]}, series, maxError);
 }
 std::string netlist(const PressOutcome& v, const Design* design)
 {
@@ -106,9 +106,9 @@ LinearizzatoInput input(const PressOutcome& v)
 {
     return {v[Ro], v[DR], v[I], v[E]};
 }
-Design design(const PressOutcome& v, Series series)
+Design design(const PressOutcome& v, Series series, std::optional<double> maxError)
 {
-    return designLinearizzato(input(v), {v[R1], v[Vo]}, series);
+    return designLinearizzato(input(v), {v[R1], v[Vo]}, series, maxError);
 }
 std::string netlist(const PressOutcome& v, const Design* design)
 {

@@ -18,7 +18,8 @@ struct StageAdapter {
     bool commonModeMatters = false; // an instrumentation amplifier: the bridge's common mode counts
     bool hasInvertingStage = false; // its small output is amplified by an inverting stage after it
     // The stage with parts from `series`, and the outputs it then really gives.
-    Design (*design)(const PressOutcome& outcome, Series series);
+    // With `maxErrorPercent`, a part becomes two resistors where one cannot keep every output that close.
+    Design (*design)(const PressOutcome& outcome, Series series, std::optional<double> maxErrorPercent);
     // The netlist with the exact results, or with the parts of `design` when given.
     // Throws std::invalid_argument when a resistor of the stage is not positive.
     std::string (*netlist)(const PressOutcome& outcome, const Design* design);

@@ -109,7 +109,8 @@ INSTANTIATE_TEST_SUITE_P(
             R"j({"sensor":"ponte","outcome":"results","results":[{"name":"X","value":6.444444444444445,"text":"6.4444"}],)j"
             R"j("standard":{"serie":"E96","parts":[{"name":"R1","value":1.58,"unit":"kohm","error":0},)j"
             R"j({"name":"R2","value":10.2,"unit":"kohm","error":0.0017459624618070269}],)j"
-            R"j("outputs":[{"name":"Vo(Vdmax)","at":"Vdmax","value":5.008101265822784,"wanted":5,"unit":"V"}],"notes":[]}})j"
+            R"j("outputs":[{"name":"Vo(Vdmax)","at":"Vdmax","value":5.008101265822784,"wanted":5,"unit":"V",)j"
+            R"j("span":5,"span_error":0.0016202531645568286}],"notes":[]}})j"
             "\n",
             ""},
         CliCase{"ponte Vdmax=0 --serie E24", 3, "",

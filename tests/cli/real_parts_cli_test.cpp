@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <cmath>
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -143,5 +145,56 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"ponte --amplifica 5", "--amplifica vale solo per il sensore linearizzato, non per ponte."},
         UsageCase{"linearizzato --amplifica 0",
                   "Valore non valido per --amplifica: 0 (la tensione di fondo scala in V, non nulla)."}));
+
+} // namespace
+
+namespace {
+
+bool isE24(double kohm)
+{
+    static const double mantissas[] = {1.0, 1.1, 1.2, 1.3, 1.5, 1.6, 1.8, 2.0, 2.2, 2.4, 2.7, 3.0,
+                                       3.3, 3.6, 3.9, 4.3, 4.7, 5.1, 5.6, 6.2, 6.8, 7.5, 8.2, 9.1};
+    const double decade = std::pow(10.0, std::floor(std::log10(kohm)));
+    for (const double m : mantissas)
+        if (std::abs(kohm / decade - m) < 1e-9)
+            return true;
+    return false;
+}
+
+TEST(CliErrorLimit, PartsOfOneOrTwoSeriesValuesKeepEveryOutputWithinTheLimit)
+{
+    const json report = runJson("corrente --serie E24 --errore-max 0.1");
+    for (const json& part : report.at("standard").at("parts")) {
+        if (part.contains("combination")) {
+            for (const json& value : part.at("combination").at("values"))
+                EXPECT_TRUE(isE24(value.get<double>())) << part.dump();
+        } else {
+            EXPECT_TRUE(isE24(part.at("value").get<double>())) << part.dump();
+        }
+    }
+    std::map<std::string, double> outputs;
+    for (const json& output : report.at("standard").at("outputs")) {
+        EXPECT_LE(std::abs(output.at("span_error").get<double>()), 0.001) << output.dump();
+        outputs[output.at("name")] = output.at("value");
+    }
+    // Both resistors of a pair stand in the netlist, and the simulation lands where the report says.
+    const ProcessRun simulated = runShell("LC_ALL=C " + shellQuoted(VELANDRA_CALC) +
+                                          " corrente --serie E24 --errore-max 0.1 --spice - | ngspice -b /dev/stdin");
+    const auto measure = [&](const std::string& name) {
+        const std::size_t at = simulated.out.find(name + " = ");
+        return at == std::string::npos ? NAN : std::stod(simulated.out.substr(at + name.size() + 3));
+    };
+    EXPECT_NEAR(measure("vo_imin"), outputs.at("Vo(Imin)"), 1e-4) << simulated.out;
+    EXPECT_NEAR(measure("vo_imax"), outputs.at("Vo(Imax)"), 1e-4) << simulated.out;
+}
+
+TEST(CliErrorLimit, ALimitNoDesignReachesGivesANoteAndStillSucceeds)
+{
+    const ProcessRun run = runCalc("corrente --serie E3 --errore-max 0.0001");
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_NE(run.out.find("Nessuna scelta, nemmeno con due resistenze per parte, tiene ogni uscita entro"),
+              std::string::npos)
+        << run.out;
+}
 
 } // namespace
