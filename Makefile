@@ -72,6 +72,7 @@ bench: deps-build
 	cmake --preset bench
 	cmake --build --preset bench -j $(JOBS)
 	build/bench/bench/calculate_bench
+	build/bench/bench/standard_bench
 
 assets:
 	bash assets/src/generate.sh

@@ -3,6 +3,11 @@
 #include "cli/printable.h"
 #include "core/calculators.h"
 
+#include "core/standard/stage_adapters.h"
+#include "core/standard/transfer.h"
+
+#include <charconv>
+#include <cmath>
 #include <set>
 
 namespace velandra::cli {
@@ -24,6 +29,131 @@ std::string fieldNames(const CalculatorDefinition& calculator)
     return names;
 }
 
+// A whole option value read as a finite number with "." as the decimal point.
+std::optional<double> number(const std::string& text)
+{
+    double value = 0;
+    const char* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, value, std::chars_format::general);
+    if (ec != std::errc() || ptr != end || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+// An option that takes a value: it stores it in the request, or says what is wrong with it.
+struct ValueOption {
+    std::string_view name;
+    std::optional<std::string> (*apply)(Request& request, const std::string& value);
+};
+
+std::string invalid(std::string_view option, const std::string& value, std::string_view wanted)
+{
+    return "Valore non valido per " + std::string(option) + ": " + printable(value) + " (" + std::string(wanted) + ").";
+}
+
+const ValueOption kValueOptions[] = {
+    {"--serie",
+     [](Request& r, const std::string& v) -> std::optional<std::string> {
+         if ((r.series = standard::parseSeries(v)))
+             return std::nullopt;
+         return "Serie sconosciuta: " + printable(v) + " (usa E3, E6, E12, E24, E48, E96 o E192).";
+     }},
+    {"--spice",
+     [](Request& r, const std::string& v) -> std::optional<std::string> {
+         r.spiceFile = v;
+         return std::nullopt;
+     }},
+    {"--tolleranza",
+     [](Request& r, const std::string& v) -> std::optional<std::string> {
+         const auto p = number(v);
+         if (!p || *p <= 0 || *p > 20)
+             return invalid("--tolleranza", v, "una percentuale oltre 0 e fino a 20, con il punto decimale");
+         r.tolerancePercent = p;
+         return std::nullopt;
+     }},
+    {"--errore-max",
+     [](Request& r, const std::string& v) -> std::optional<std::string> {
+         const auto p = number(v);
+         if (!p || *p <= 0 || *p > 100)
+             return invalid("--errore-max", v, "una percentuale dello span oltre 0 e fino a 100");
+         r.maxErrorPercent = p;
+         return std::nullopt;
+     }},
+    {"--modo-comune",
+     [](Request& r, const std::string& v) -> std::optional<std::string> {
+         if (!(r.commonMode = number(v)))
+             return invalid("--modo-comune", v, "una tensione in V, con il punto decimale");
+         return std::nullopt;
+     }},
+    {"--alimentazione",
+     [](Request& r, const std::string& v) -> std::optional<std::string> {
+         const std::size_t comma = v.find(',');
+         const auto negative = comma == std::string::npos ? std::nullopt : number(v.substr(0, comma));
+         const auto positive = comma == std::string::npos ? std::nullopt : number(v.substr(comma + 1));
+         if (!negative || !positive || *negative >= *positive)
+             return invalid("--alimentazione", v, "VNEG,VPOS in V con VNEG minore di VPOS, per esempio 0,5 o -15,15");
+         r.negativeRail = negative;
+         r.positiveRail = positive;
+         return std::nullopt;
+     }},
+    {"--margine",
+     [](Request& r, const std::string& v) -> std::optional<std::string> {
+         const auto m = number(v);
+         if (!m || *m < 0)
+             return invalid("--margine", v, "una tensione in V non negativa");
+         r.margin = m;
+         return std::nullopt;
+     }},
+    {"--tabella",
+     [](Request& r, const std::string& v) -> std::optional<std::string> {
+         const auto n = number(v);
+         if (!n || *n < 1 || *n > standard::kMaxTransferSteps || *n != std::floor(*n))
+             return invalid("--tabella", v, "un numero intero di passi da 1 a 10000");
+         r.tableSteps = static_cast<int>(*n);
+         return std::nullopt;
+     }},
+    {"--amplifica",
+     [](Request& r, const std::string& v) -> std::optional<std::string> {
+         const auto vfs = number(v);
+         if (!vfs || *vfs == 0)
+             return invalid("--amplifica", v, "la tensione di fondo scala in V, non nulla");
+         r.fullScale = vfs;
+         return std::nullopt;
+     }},
+};
+
+const ValueOption* findValueOption(std::string_view name)
+{
+    for (const ValueOption& option : kValueOptions)
+        if (option.name == name)
+            return &option;
+    return nullptr;
+}
+
+// Options that only make sense together with others, or with one sensor.
+std::optional<std::string> combinationProblem(const Request& request)
+{
+    const std::string_view id = request.calculator->id;
+    if (request.tolerancePercent && !request.series)
+        return "--tolleranza vale solo insieme a --serie.";
+    if (request.maxErrorPercent && !request.series)
+        return "--errore-max vale solo insieme a --serie.";
+    if (request.margin && !request.negativeRail)
+        return "--margine vale solo insieme a --alimentazione.";
+    if (request.negativeRail && request.margin &&
+        *request.positiveRail - *request.margin <= *request.negativeRail + *request.margin)
+        return "Con questo margine non resta spazio tra le alimentazioni.";
+    if (request.commonMode && !request.calculator->stage->commonModeMatters)
+        return "--modo-comune vale solo per il sensore ponte, non per " + std::string(id) + ".";
+    if (request.fullScale && !request.calculator->stage->hasInvertingStage)
+        return "--amplifica vale solo per il sensore linearizzato, non per " + std::string(id) + ".";
+    if (request.tableSteps && request.json)
+        return "--tabella scrive CSV su stdout: non va insieme a --json.";
+    if (request.tableSteps && request.spiceFile == "-")
+        return "--tabella e --spice - scriverebbero entrambi su stdout: dai un file a --spice.";
+    return std::nullopt;
+}
+
 } // namespace
 
 Parsed parseArguments(const std::vector<std::string>& arguments)
@@ -38,15 +168,11 @@ Parsed parseArguments(const std::vector<std::string>& arguments)
             request.version = true;
         } else if (argument == "--json") {
             request.json = true;
-        } else if (argument == "--serie" || argument == "--spice") {
+        } else if (const ValueOption* option = findValueOption(argument)) {
             if (i + 1 == arguments.size() || arguments[i + 1].empty())
                 return fail("Manca il valore dopo " + printable(argument) + ".");
-            const std::string& value = arguments[++i];
-            if (argument == "--spice") {
-                request.spiceFile = value;
-            } else if (!(request.series = standard::parseSeries(value))) {
-                return fail("Serie sconosciuta: " + printable(value) + " (usa E3, E6, E12, E24, E48, E96 o E192).");
-            }
+            if (const auto problem = option->apply(request, arguments[++i]))
+                return fail(*problem);
         } else if (argument.starts_with("--")) {
             return fail("Opzione sconosciuta: " + printable(argument) + ".");
         } else if (!request.calculator && argument.find('=') == std::string::npos) {
@@ -63,6 +189,8 @@ Parsed parseArguments(const std::vector<std::string>& arguments)
         return fail("Manca il sensore (" + calculatorIdList() + ").");
     if (request.json && request.spiceFile == "-")
         return fail("--json e --spice - scriverebbero entrambi su stdout: dai un file a --spice.");
+    if (const auto problem = combinationProblem(request))
+        return fail(*problem);
 
     request.boxTexts = defaultBoxTexts(*request.calculator);
     std::set<std::string, std::less<>> given;

@@ -2,6 +2,7 @@
 
 #include "core/numbers.h"
 
+#include <cmath>
 #include <cstdio>
 
 namespace velandra::cli {
@@ -17,8 +18,7 @@ JsonWriter& JsonWriter::field(std::string_view name, std::string_view text)
 JsonWriter& JsonWriter::number(std::string_view name, double value)
 {
     key(name);
-    out_ += shortestText(value);
-    needComma_ = true;
+    appendNumber(value);
     return *this;
 }
 
@@ -28,6 +28,20 @@ JsonWriter& JsonWriter::element(std::string_view text)
     quoted(text);
     needComma_ = true;
     return *this;
+}
+
+JsonWriter& JsonWriter::element(double value)
+{
+    separate();
+    appendNumber(value);
+    return *this;
+}
+
+// JSON has no infinity nor NaN; the calculator never sends one, and if it did the text stays JSON.
+void JsonWriter::appendNumber(double value)
+{
+    out_ += std::isfinite(value) ? shortestText(value) : "null";
+    needComma_ = true;
 }
 
 JsonWriter& JsonWriter::key(std::string_view name)

@@ -16,6 +16,7 @@ public:
     JsonWriter& field(std::string_view key, std::string_view text);
     JsonWriter& number(std::string_view key, double value);
     JsonWriter& element(std::string_view text); // a string inside an array
+    JsonWriter& element(double value);          // a number inside an array
 
     const std::string& text() const { return out_; }
 
@@ -25,6 +26,7 @@ private:
     JsonWriter& close(char bracket);
     void separate();
     void quoted(std::string_view text);
+    void appendNumber(double value);
 
     std::string out_;
     bool needComma_ = false;

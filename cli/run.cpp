@@ -4,12 +4,12 @@
 #include "cli/file_replace.h"
 #include "cli/json_writer.h"
 #include "cli/printable.h"
+#include "cli/report_json.h"
 #include "core/calculators.h"
-#include "core/standard/stage_adapters.h"
+#include "core/standard/real_parts.h"
 
 #include <optional>
 #include <ostream>
-#include <stdexcept>
 
 namespace velandra::cli {
 
@@ -37,119 +37,65 @@ std::string helpText()
            "--json          un oggetto JSON su stdout, con il punto decimale\n"
            "--serie SERIE   sceglie i valori standard (E3 E6 E12 E24 E48 E96 E192) e ricalcola le uscite\n"
            "--spice FILE    scrive la netlist per ngspice dello stadio (- per stdout)\n"
+           "--tolleranza P  con --serie: banda di caso peggiore di ogni uscita, resistenze al P % (0 < P <= 20)\n"
+           "--errore-max P  con --serie: due resistenze per un componente finché ogni uscita sta entro P % dello "
+           "span\n"
+           "--modo-comune V ponte: tensione di modo comune del ponte (2.5 V se non data)\n"
+           "--alimentazione VNEG,VPOS  controlla che ogni uscita degli operazionali resti tra le alimentazioni\n"
+           "--margine V     con --alimentazione: distanza minima di ogni uscita da ciascuna alimentazione\n"
+           "--tabella N     tabella di trasferimento CSV in N passi su stdout (1 <= N <= 10000)\n"
+           "--amplifica VFS linearizzato: stadio invertente che porta Vo a fondo scala a VFS volt\n"
            "\n"
            "Uscita: 0 risultati, 1 messaggio su una casella o sulla corrente, 2 uso errato, 3 calcolo impossibile,\n"
            "4 netlist non scritta (file non scrivibile o resistenza non positiva), 5 uscita non scritta.\n";
 }
 
-const char* messageKind(const PressOutcome& outcome)
+standard::RealPartsOptions realPartsOptions(const Request& request)
 {
-    if (outcome.kind == PressOutcomeKind::CheckMessage)
-        return "current-check";
-    return outcome.verdict == FieldVerdict::Missing ? "missing" : "invalid";
+    standard::RealPartsOptions options;
+    options.series = request.series;
+    if (request.tolerancePercent)
+        options.tolerance = *request.tolerancePercent / 100;
+    options.maxOutputError = request.maxErrorPercent;
+    if (request.negativeRail)
+        options.supply = standard::Supply{*request.negativeRail, *request.positiveRail, request.margin.value_or(0)};
+    options.commonMode = request.commonMode.value_or(standard::kDefaultCommonMode);
+    options.fullScale = request.fullScale;
+    return options;
 }
 
-const char* faultName(ArithmeticFault fault)
+void writePlain(const Request& request, const PressOutcome& outcome, const standard::RealPartsReport* report,
+                std::string_view decimal, std::ostream& out)
 {
-    switch (fault) {
-    case ArithmeticFault::InvalidOperation: return "invalid-operation";
-    case ArithmeticFault::DivisionByZero: return "division-by-zero";
-    case ArithmeticFault::Overflow: return "overflow";
-    case ArithmeticFault::None: break;
-    }
-    return "";
-}
-
-void writeStandardJson(JsonWriter& json, standard::Series series, const standard::Design& design)
-{
-    json.beginObject("standard").field("serie", standard::seriesName(series)).beginArray("parts");
-    for (const standard::Part& part : design.parts)
-        json.beginObject()
-            .field("name", part.name)
-            .number("value", part.value)
-            .field("unit", part.unit)
-            .number("error", part.error)
-            .endObject();
-    json.endArray().beginArray("outputs");
-    for (const standard::Output& output : design.outputs)
-        json.beginObject()
-            .field("name", output.name)
-            .field("at", output.point)
-            .number("value", output.value)
-            .number("wanted", output.wanted)
-            .field("unit", output.unit)
-            .endObject();
-    json.endArray().beginArray("notes");
-    for (const std::string& note : design.notes)
-        json.element(note);
-    json.endArray().endObject();
-}
-
-void writeJson(const Request& request, const PressOutcome& outcome, const std::optional<standard::Design>& design,
-               std::ostream& out)
-{
-    const CalculatorDefinition& calculator = *request.calculator;
-    JsonWriter json;
-    json.beginObject().field("sensor", calculator.id);
-    switch (outcome.kind) {
-    case PressOutcomeKind::Results:
-        json.field("outcome", "results").beginArray("results");
-        for (std::size_t i = 0; i < calculator.results.size(); ++i) {
-            json.beginObject()
-                .field("name", calculator.resultName(i))
-                .number("value", outcome[calculator.results[i].variable])
-                .field("text", outcome.resultTexts[i])
-                .endObject();
-        }
-        json.endArray();
-        if (design)
-            writeStandardJson(json, *request.series, *design);
-        break;
-    case PressOutcomeKind::FieldMessage:
-    case PressOutcomeKind::CheckMessage:
-        json.field("outcome", "message").field("kind", messageKind(outcome));
-        if (outcome.kind == PressOutcomeKind::FieldMessage)
-            json.field("field", calculator.fieldName(static_cast<std::size_t>(outcome.field)));
-        json.field("message", outcome.message);
-        break;
-    case PressOutcomeKind::Fault:
-        json.field("outcome", "fault").field("fault", faultName(outcome.fault)).field("message", outcome.message);
-        break;
-    }
-    out << json.endObject().text() << '\n';
-}
-
-void writePlain(const Request& request, const PressOutcome& outcome, const std::optional<standard::Design>& design,
-                std::string_view decimalSymbol, std::ostream& out, std::ostream& err)
-{
-    if (!outcome.succeeded()) {
-        err << outcome.message << '\n';
-        return;
-    }
     const CalculatorDefinition& calculator = *request.calculator;
     for (std::size_t i = 0; i < calculator.results.size(); ++i)
         out << calculator.resultName(i) << '=' << outcome.resultTexts[i] << '\n';
-    if (design)
-        out << standard::formatDesign(*design, decimalSymbol);
+    if (!report)
+        return;
+    const auto& tolerance = report->options.tolerance;
+    if (report->options.series)
+        out << (tolerance ? standard::formatDesignBands(report->design, report->stageBands, *tolerance, decimal)
+                          : standard::formatDesign(report->design, decimal));
+    if (report->inverting)
+        out << standard::formatInverting(*report->inverting, report->invertingBand ? &*report->invertingBand : nullptr,
+                                         tolerance.value_or(0), decimal);
+    if (report->supply)
+        out << standard::formatSupplyCheck(*report->supply, decimal);
 }
 
 // Writes the stage's netlist where --spice asked; false (and why, on `err`) when it cannot.
-bool writeNetlist(const Request& request, const PressOutcome& outcome, const std::optional<standard::Design>& design,
-                  std::ostream& out, std::ostream& err)
+bool writeNetlist(const Request& request, const standard::RealPartsReport& report, std::ostream& out, std::ostream& err)
 {
-    std::string netlist;
-    try {
-        netlist = request.calculator->stage->netlist(outcome, design ? &*design : nullptr);
-    } catch (const std::invalid_argument& why) {
-        err << "Netlist non scritta: " << why.what() << ".\n";
+    if (!report.netlistProblem.empty()) {
+        err << "Netlist non scritta: " << report.netlistProblem << ".\n";
         return false;
     }
     if (request.spiceFile == "-") {
-        out << netlist;
+        out << report.netlist;
         return true;
     }
     std::string why;
-    if (!replaceFile(request.spiceFile, netlist, why)) {
+    if (!replaceFile(request.spiceFile, report.netlist, why)) {
         err << "Netlist non scritta: impossibile scrivere il file " << printable(request.spiceFile) << " (" << why
             << ").\n";
         return false;
@@ -166,6 +112,24 @@ int exitCode(const PressOutcome& outcome)
     }
 }
 
+int about(const Request& request, std::ostream& out)
+{
+    JsonWriter json;
+    json.beginObject().field("program", "velandra-calc");
+    if (request.help) {
+        if (!request.json)
+            out << kUsageLine << "\n\n" << helpText();
+        json.field("usage", kUsageLine).field("help", helpText());
+    } else {
+        if (!request.json)
+            out << "velandra-calc " << kVersion << '\n';
+        json.field("version", kVersion);
+    }
+    if (request.json)
+        out << json.endObject().text() << '\n';
+    return kResults;
+}
+
 } // namespace
 
 int run(const std::vector<std::string>& arguments, const std::string& decimalSymbol, std::ostream& out,
@@ -177,46 +141,28 @@ int run(const std::vector<std::string>& arguments, const std::string& decimalSym
         return kUsage;
     }
     const Request& request = *parsed.request;
-    if (request.help) {
-        if (request.json)
-            out << JsonWriter()
-                       .beginObject()
-                       .field("program", "velandra-calc")
-                       .field("usage", kUsageLine)
-                       .field("help", helpText())
-                       .endObject()
-                       .text()
-                << '\n';
-        else
-            out << kUsageLine << "\n\n" << helpText();
-        return kResults;
-    }
-    if (request.version) {
-        if (request.json)
-            out << JsonWriter()
-                       .beginObject()
-                       .field("program", "velandra-calc")
-                       .field("version", kVersion)
-                       .endObject()
-                       .text()
-                << '\n';
-        else
-            out << "velandra-calc " << kVersion << '\n';
-        return kResults;
-    }
+    if (request.help || request.version)
+        return about(request, out);
 
     const std::string symbol = request.json ? "." : decimalSymbol;
     const PressOutcome outcome = calculate(*request.calculator, request.boxTexts, symbol);
-    const bool succeeded = outcome.succeeded();
-    std::optional<standard::Design> design;
-    if (succeeded && request.series)
-        design = request.calculator->stage->design(outcome, *request.series);
+    std::optional<standard::RealPartsReport> report;
+    if (outcome.succeeded() && request.wantsRealParts())
+        report = standard::realParts(*request.calculator, outcome, realPartsOptions(request),
+                                     request.tableSteps.value_or(1));
+    const standard::RealPartsReport* reported = report ? &*report : nullptr;
 
-    if (request.json)
-        writeJson(request, outcome, design, out);
-    else if (request.spiceFile != "-" || !succeeded) // a netlist on stdout stands alone, ready for ngspice
-        writePlain(request, outcome, design, symbol, out, err);
-    if (succeeded && !request.spiceFile.empty() && !writeNetlist(request, outcome, design, out, err))
+    if (!outcome.succeeded() && !request.json)
+        err << outcome.message << '\n';
+    else if (request.json)
+        out << outcomeJson(*request.calculator, outcome, reported) << '\n';
+    else if (request.tableSteps) { // the table stands alone on stdout, ready for a spreadsheet
+        out << standard::formatCsv(report->table);
+        for (const std::string& note : report->table.notes)
+            err << note << '\n';
+    } else if (request.spiceFile != "-") // a netlist on stdout stands alone, ready for ngspice
+        writePlain(request, outcome, reported, symbol, out);
+    if (report && !request.spiceFile.empty() && !writeNetlist(request, *report, out, err))
         return kNetlistNotWritten;
     return exitCode(outcome);
 }

@@ -12,7 +12,6 @@
 #include "core/calculators/ponte.h"
 #include "core/calculators/tensione.h"
 
-#include <cfenv>
 #include <cstdint>
 #include <cstdlib>
 #include <optional>
@@ -36,19 +35,6 @@ struct Expected {
     std::vector<double> results;
 };
 
-// Raised flags as the press reports them, most serious first.
-ArithmeticFault raised()
-{
-    const int flags = std::fetestexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);
-    if (flags & FE_INVALID)
-        return ArithmeticFault::InvalidOperation;
-    if (flags & FE_DIVBYZERO)
-        return ArithmeticFault::DivisionByZero;
-    if (flags & FE_OVERFLOW)
-        return ArithmeticFault::Overflow;
-    return ArithmeticFault::None;
-}
-
 // Each oracle takes the inputs in field order and checks the flags after every step, as the press does.
 using Oracle = std::optional<Expected> (*)(const std::vector<double>&);
 
@@ -61,53 +47,53 @@ std::optional<Expected> failed(ArithmeticFault fault)
 
 Expected corrente(const std::vector<double>& in) // Imin Imax Vomax Vomin Vref
 {
-    std::feclearexcept(FE_ALL_EXCEPT);
+    clearArithmeticFlags();
     volatile double r = (in[2] - in[3]) / (in[1] - in[0]);
-    if (auto f = failed(raised()))
+    if (auto f = failed(raisedArithmeticFault()))
         return *f;
     volatile double ioff = (r * in[1] - in[2]) / r;
-    if (auto f = failed(raised()))
+    if (auto f = failed(raisedArithmeticFault()))
         return *f;
     volatile double r1 = in[4] / ioff;
-    if (auto f = failed(raised()))
+    if (auto f = failed(raisedArithmeticFault()))
         return *f;
     return {ArithmeticFault::None, false, {r, r1}};
 }
 
 Expected tensione(const std::vector<double>& in) // Vmin Vmax Vomax Vomin
 {
-    std::feclearexcept(FE_ALL_EXCEPT);
+    clearArithmeticFlags();
     volatile double x = (in[2] - in[3]) / (in[1] - in[0]) - 1.0;
-    if (auto f = failed(raised()))
+    if (auto f = failed(raisedArithmeticFault()))
         return *f;
     volatile double e = ((x + 1.0) * in[1] - in[2]) / x;
-    if (auto f = failed(raised()))
+    if (auto f = failed(raisedArithmeticFault()))
         return *f;
     return {ArithmeticFault::None, false, {x, e}};
 }
 
 Expected ponte(const std::vector<double>& in) // Vdmax Vomax
 {
-    std::feclearexcept(FE_ALL_EXCEPT);
+    clearArithmeticFlags();
     volatile double x = (in[1] / in[0] - 1.0) / 2.0;
-    if (auto f = failed(raised()))
+    if (auto f = failed(raisedArithmeticFault()))
         return *f;
     return {ArithmeticFault::None, false, {x}};
 }
 
 Expected linearizzato(const std::vector<double>& in) // Ro DR I E
 {
-    std::feclearexcept(FE_ALL_EXCEPT);
+    clearArithmeticFlags();
     volatile double r1 = (in[3] / in[2] * 1000.0 - in[0]) * 0.001;
-    if (auto f = failed(raised()))
+    if (auto f = failed(raisedArithmeticFault()))
         return *f;
     volatile bool passes = in[3] / in[2] * 1000.0 > in[0];
-    if (auto f = failed(raised()))
+    if (auto f = failed(raisedArithmeticFault()))
         return *f;
     if (!passes)
         return {ArithmeticFault::None, true, {}};
     volatile double vo = -(in[3] * in[1] / (r1 * 1000.0 + in[0])) * 1000.0;
-    if (auto f = failed(raised()))
+    if (auto f = failed(raisedArithmeticFault()))
         return *f;
     return {ArithmeticFault::None, false, {vo, r1}};
 }

@@ -1,5 +1,6 @@
 #include "ui/element_builder.h"
 
+#include "ui/calculate_button.h"
 #include "ui/diagram_box.h"
 #include "ui/finer_picture.h"
 #include "ui/form_label.h"
@@ -13,6 +14,7 @@
 #include <QRadioButton>
 
 #include <algorithm>
+#include <limits>
 #include <map>
 
 namespace velandra::ui {
@@ -67,12 +69,21 @@ QLabel* makeLabel(QWidget* parent, const ElementRow& row)
     return label;
 }
 
+QLineEdit* makeInputBox(QWidget* parent)
+{
+    // A box takes any text, however long; Qt would cut a paste at 32,767 characters without a word,
+    // and the length check of the calculation is what must answer an overlong text.
+    auto* box = new QLineEdit(parent);
+    box->setMaxLength(std::numeric_limits<int>::max());
+    return box;
+}
+
 QWidget* makeControl(QWidget* parent, const ElementRow& row)
 {
     switch (row.kind) {
-    case ElementKind::InputBox: return new QLineEdit(parent); // its window fills in the example text
+    case ElementKind::InputBox: return makeInputBox(parent); // its window fills in the example text
     case ElementKind::CalculateButton: {
-        auto* button = new QPushButton(toQString(row.text), parent);
+        auto* button = new CalculateButton(toQString(row.text), parent);
         button->setAutoDefault(false); // Enter in a box must not calculate
         button->setFocusPolicy(Qt::StrongFocus);
         setBackground(button, QPalette::Button, kPink);

@@ -6,6 +6,7 @@
 
 #include <QCloseEvent>
 #include <QMouseEvent>
+#include <QRadioButton>
 
 namespace velandra::ui {
 
@@ -62,8 +63,13 @@ QWidget* MainWindow::ensureWindow(int slot)
 
 void MainWindow::switchTo(int slot)
 {
+    // A release away from the caption is no click for Qt, which would leave the mark elsewhere.
+    if (auto* option = qobject_cast<QRadioButton*>(options_[slot]))
+        option->setChecked(true);
     const std::array<int, 4>& order = kSwitchOrder[slot];
     if (QWidget* shown = ensureWindow(order[0])) {
+        // show() leaves a minimised window minimised; the one switched to comes back as it was before.
+        shown->setWindowState(shown->windowState() & ~Qt::WindowMinimized);
         shown->show();
         shown->raise();
         shown->activateWindow();

@@ -26,7 +26,7 @@ const CalculatorDefinition& calculator()
             {[](Variables& v) { v[R1] = v[Vref] / v[Ioff]; }},
         },
         {{R, "R", "kohm"}, {R1, "R1", "kohm"}},
-        &standard::correnteStage,
+        &standard::correnteAdapter,
     };
     return definition;
 }

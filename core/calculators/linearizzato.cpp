@@ -29,7 +29,7 @@ const CalculatorDefinition& calculator()
             {[](Variables& v) { v[Vo] = -(v[E] * v[DR] / (v[R1] * 1000.0 + v[Ro])) * 1000.0; }},
         },
         {{Vo, "Vo", "mV"}, {R1, "R1", "kohm"}},
-        &standard::linearizzatoStage,
+        &standard::linearizzatoAdapter,
     };
     return definition;
 }

@@ -21,7 +21,7 @@ const CalculatorDefinition& calculator()
             {[](Variables& v) { v[X] = (v[Vomax] / v[Vdmax] - 1.0) / 2.0; }},
         },
         {{X, "R2/R1", ""}},
-        &standard::ponteStage,
+        &standard::ponteAdapter,
     };
     return definition;
 }

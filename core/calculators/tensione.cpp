@@ -23,7 +23,7 @@ const CalculatorDefinition& calculator()
             {[](Variables& v) { v[E] = ((v[X] + 1.0) * v[Vmax] - v[Vomax]) / v[X]; }},
         },
         {{X, "R2/R1", ""}, {E, "E", "V"}},
-        &standard::tensioneStage,
+        &standard::tensioneAdapter,
     };
     return definition;
 }

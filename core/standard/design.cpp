@@ -5,8 +5,13 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <functional>
+#include <limits>
 #include <optional>
 #include <stdexcept>
+#include <utility>
+
+#include "core/standard/joint_choice.h"
 
 namespace velandra::standard {
 namespace {
@@ -36,20 +41,73 @@ void noteOutOfRange(Design& design, const std::string& name)
     design.notes.push_back(name + " è fuori dal campo dei valori rappresentabili: nessun valore standard.");
 }
 
-std::optional<double> rounded(Design& design, const std::string& name, double exact, Series series)
+// The nearest series value on its own, for a part whose companion has no standard value.
+void rounded(Design& design, const std::string& name, double exact, Series series)
 {
     if (!usable(design, name, exact))
-        return std::nullopt;
+        return;
     const double value = nearestValue(series, exact);
-    if (!representable(value, exact)) {
+    if (representable(value, exact))
+        design.parts.push_back({name, value, exact, "kohm", value / exact - 1});
+    else
+        noteOutOfRange(design, name);
+}
+
+bool finitePositive(double value)
+{
+    return std::isfinite(value) && value > 0;
+}
+
+// The error of one output as the search weighs it: against its span, or in its own unit without one.
+double weighed(double value, double wanted, double span)
+{
+    return std::abs(value - wanted) / (span > 0 ? span : 1);
+}
+
+// A span that is not a finite positive number measures nothing.
+double spanOf(double swing)
+{
+    const double span = std::abs(swing);
+    return std::isfinite(span) ? span : 0;
+}
+
+std::optional<double> limitOf(std::optional<double> maxErrorPercent)
+{
+    if (!maxErrorPercent)
+        return std::nullopt;
+    requireMaxError(*maxErrorPercent);
+    return *maxErrorPercent / 100;
+}
+
+// The nearest value on its own, where no design gives outputs that are finite numbers.
+PartChoice nearestChoice(Series series, double exact)
+{
+    const SeriesLadder ladder(series);
+    return singleChoice(ladder, ladder.indexOf(nearestValue(series, exact)));
+}
+
+// The part a joint choice gives, or nullopt (and a note) when it lies beyond the doubles.
+std::optional<Part> chosenPart(Design& design, const std::string& name, const PartChoice& choice, double exact)
+{
+    if (!representable(choice.value, exact)) {
         noteOutOfRange(design, name);
         return std::nullopt;
     }
-    design.parts.push_back({name, value, exact, "kohm", value / exact - 1});
-    return value;
+    Part part{name, choice.value, exact, "kohm", choice.value / exact - 1};
+    if (choice.paired())
+        part.combination = Combination{choice.join, choice.first, choice.second};
+    return part;
 }
 
-// R1 is taken as it comes, so its error is zero and R2 carries the ratio error.
+// After the outputs are in: says so when the limit asked for is out of reach.
+void checkLimit(Design& design, std::optional<double> limit)
+{
+    if (limit && !design.outputs.empty() && design.worstError() > *limit + 1e-12)
+        design.shortfall = Shortfall{*limit, design.worstError()};
+}
+
+// The pair of a ratio with R1 as it comes, so its error is zero and R2 carries the ratio error;
+// nullopt (and a note) when there is none.
 std::optional<Pair> ratioPair(Design& design, double ratio, Series series)
 {
     if (!usable(design, "R2/R1", ratio))
@@ -61,14 +119,49 @@ std::optional<Pair> ratioPair(Design& design, double ratio, Series series)
         noteOutOfRange(design, "R2/R1");
         return std::nullopt;
     }
-    const double wantedR2 = ratio * pair.r1;
-    if (!representable(pair.r2, wantedR2)) {
+    if (!representable(pair.r2, ratio * pair.r1)) {
         noteOutOfRange(design, "R2/R1");
         return std::nullopt;
     }
-    design.parts.push_back({"R1", pair.r1, pair.r1, "kohm", 0});
-    design.parts.push_back({"R2", pair.r2, wantedR2, "kohm", pair.r2 / wantedR2 - 1});
     return pair;
+}
+
+// R1 and R2 of a stage whose outputs follow R2/R1 alone, chosen for them: the best pair of the ratio (tried
+// first, so it stays on a tie), every R1 of a decade with the R2 that suits it, and the other way round.
+// nullopt when the parts got no standard values; the notes say why.
+std::optional<Pair> ratioParts(Design& design, double ratio, Series series, std::optional<double> limit,
+                               const std::function<double(double)>& worstError)
+{
+    const auto pair = ratioPair(design, ratio, series);
+    if (!pair)
+        return std::nullopt;
+    const SeriesLadder ladder(series);
+    JointProblem problem;
+    problem.parts = 2;
+    problem.exact = {pair->r1, pair->r1 * ratio};
+    problem.worstError = [&](std::span<const double> v) { return worstError(v[1] / v[0]); };
+    problem.ideal = [&](std::size_t part, std::span<const double> v) -> std::optional<double> {
+        const double value = part == 1 ? v[0] * ratio : v[1] / ratio;
+        return finitePositive(value) ? std::optional(value) : std::nullopt;
+    };
+    // One decade of each is enough: the next one gives the same ratios, ten times over.
+    for (long index = ladder.floorIndex(1.0); ladder.value(index) < 10; ++index)
+        problem.moreValues[0].push_back(ladder.value(index));
+    for (long index = ladder.floorIndex(ratio); ladder.value(index) < 10 * ratio; ++index)
+        problem.moreValues[1].push_back(ladder.value(index));
+    const auto single = [&](double value) { return singleChoice(ladder, ladder.indexOf(value)); };
+    problem.seed = std::array{single(pair->r1), single(pair->r2)};
+
+    const JointChoice choice = chooseJointly(problem, series, limit);
+    const PartChoice r1 = std::isfinite(choice.worstError) ? choice.parts[0] : single(pair->r1);
+    const PartChoice r2 = std::isfinite(choice.worstError) ? choice.parts[1] : single(pair->r2);
+    const auto partR1 = chosenPart(design, "R1", r1, r1.value);
+    const auto partR2 = partR1 ? chosenPart(design, "R2", r2, ratio * r1.value) : std::nullopt;
+    if (!partR1 || !partR2)
+        return std::nullopt;
+    design.parts.push_back(*partR1);
+    design.parts.push_back(*partR2);
+    return Pair{r1.value, r2.value};
 }
 
 // An output the standard parts give, or a note when it is not a finite number.
@@ -113,6 +206,33 @@ std::string partValue(double value)
     return text;
 }
 
+// "+1.23", "-0.07"; no "-0.00".
+std::string signedText(double percent, std::string_view decimal)
+{
+    const std::string text = formatFixed(percent, 2, decimal);
+    return text.starts_with('-') ? text : "+" + text;
+}
+
+// Two decimals, more for a small value so three significant digits show, no trailing zeros: "0.1", "0.0225".
+std::string percentText(double percent, std::string_view decimal)
+{
+    if (!(percent > 0))
+        return "0";
+    const int decimals = std::clamp(2 - static_cast<int>(std::floor(std::log10(percent))), 2, 12);
+    std::string text = formatFixed(percent, decimals, ".");
+    text.erase(text.find_last_not_of('0') + 1);
+    if (text.ends_with('.'))
+        text.pop_back();
+    return localized(text, decimal);
+}
+
+// A member of a combination, in ohm below 1 kohm: "390 ohm", "18 kohm".
+std::string memberText(double kohm, std::string_view decimal)
+{
+    return kohm < 1 ? localized(partValue(kohm * 1000), decimal) + " ohm"
+                    : localized(partValue(kohm), decimal) + " kohm";
+}
+
 } // namespace
 
 std::optional<double> Design::value(std::string_view partName) const
@@ -123,66 +243,183 @@ std::optional<double> Design::value(std::string_view partName) const
     return found->value;
 }
 
-Design designCorrente(const CorrenteInput& in, const CorrenteExact& exact, Series series)
+double Design::worstError() const
 {
+    double worst = 0;
+    for (const Output& output : outputs)
+        worst = std::max(worst, std::abs(output.spanError));
+    return worst;
+}
+
+Output makeOutput(std::string name, std::string point, double value, double wanted, std::string unit, double span)
+{
+    span = spanOf(span);
+    const double spanError = span > 0 ? (value - wanted) / span : 0;
+    return {std::move(name),
+            std::move(point),
+            value,
+            wanted,
+            std::move(unit),
+            span,
+            std::isfinite(spanError) ? spanError : 0};
+}
+
+void requireMaxError(double maxErrorPercent)
+{
+    if (!std::isfinite(maxErrorPercent) || maxErrorPercent < 0)
+        throw std::invalid_argument("l'errore massimo deve essere un numero non negativo");
+}
+
+Design designCorrente(const CorrenteInput& in, const CorrenteExact& exact, Series series,
+                      std::optional<double> maxErrorPercent)
+{
+    const std::optional<double> limit = limitOf(maxErrorPercent);
     Design design;
-    const auto r = rounded(design, "R", exact.r, series);
-    const auto r1 = rounded(design, "R1", exact.r1, series);
+    if (!finitePositive(exact.r) || !finitePositive(exact.r1)) {
+        rounded(design, "R", exact.r, series);
+        rounded(design, "R1", exact.r1, series);
+        return design;
+    }
+    const double span = spanOf(in.vomax - in.vomin);
+    const auto vo = [&](double r, double r1, double i) { return r * (i - in.vref / r1); };
+    JointProblem problem;
+    problem.parts = 2;
+    problem.exact = {exact.r, exact.r1};
+    problem.worstError = [&](std::span<const double> v) {
+        return std::max(weighed(vo(v[0], v[1], in.imin), in.vomin, span),
+                        weighed(vo(v[0], v[1], in.imax), in.vomax, span));
+    };
+    problem.ideal = [&](std::size_t part, std::span<const double> v) -> std::optional<double> {
+        if (part == 1) {
+            // Both ends carry the same offset R*Vref/R1: centre it between what each end would want.
+            const double offset = (v[0] * in.imin - in.vomin + v[0] * in.imax - in.vomax) / 2;
+            const double r1 = v[0] * in.vref / offset;
+            return finitePositive(r1) ? std::optional(r1) : std::nullopt;
+        }
+        // Each end's error is a line in R; the best R is where one line or the two of them meet zero.
+        const double kMin = in.imin - in.vref / v[1], kMax = in.imax - in.vref / v[1];
+        std::optional<double> best;
+        double bestError = std::numeric_limits<double>::infinity();
+        for (const double r : {in.vomin / kMin, in.vomax / kMax, (in.vomin + in.vomax) / (kMin + kMax),
+                               (in.vomin - in.vomax) / (kMin - kMax)}) {
+            const double error = std::max(std::abs(r * kMin - in.vomin), std::abs(r * kMax - in.vomax));
+            if (finitePositive(r) && error < bestError) {
+                best = r;
+                bestError = error;
+            }
+        }
+        return best;
+    };
+    const JointChoice choice = chooseJointly(problem, series, limit);
+    const bool found = std::isfinite(choice.worstError);
+    const auto r = chosenPart(design, "R", found ? choice.parts[0] : nearestChoice(series, exact.r), exact.r);
+    const auto r1 = chosenPart(design, "R1", found ? choice.parts[1] : nearestChoice(series, exact.r1), exact.r1);
+    for (const auto& part : {r, r1})
+        if (part)
+            design.parts.push_back(*part);
     if (r && r1) {
-        const auto vo = [&](double i) { return *r * (i - in.vref / *r1); };
-        addOutput(design, {"Vo(Imin)", "Imin", vo(in.imin), in.vomin, "V"});
-        addOutput(design, {"Vo(Imax)", "Imax", vo(in.imax), in.vomax, "V"});
+        addOutput(design, makeOutput("Vo(Imin)", "Imin", vo(r->value, r1->value, in.imin), in.vomin, "V", span));
+        addOutput(design, makeOutput("Vo(Imax)", "Imax", vo(r->value, r1->value, in.imax), in.vomax, "V", span));
     }
+    checkLimit(design, limit);
     return design;
 }
 
-Design designTensione(const TensioneInput& in, const TensioneExact& exact, Series series)
+Design designTensione(const TensioneInput& in, const TensioneExact& exact, Series series,
+                      std::optional<double> maxErrorPercent)
 {
+    const std::optional<double> limit = limitOf(maxErrorPercent);
     Design design;
-    if (const auto pair = ratioPair(design, exact.x, series)) {
-        const double x = pair->ratio();
-        const auto vo = [&](double v) { return v * (1 + x) - exact.e * x; };
-        addOutput(design, {"Vo(Vmin)", "Vmin", vo(in.vmin), in.vomin, "V"});
-        addOutput(design, {"Vo(Vmax)", "Vmax", vo(in.vmax), in.vomax, "V"});
+    const double span = spanOf(in.vomax - in.vomin);
+    const auto vo = [&](double x, double v) { return v * (1 + x) - exact.e * x; };
+    const auto worstError = [&](double x) {
+        return std::max(weighed(vo(x, in.vmin), in.vomin, span), weighed(vo(x, in.vmax), in.vomax, span));
+    };
+    if (const auto pair = ratioParts(design, exact.x, series, limit, worstError)) {
+        addOutput(design, makeOutput("Vo(Vmin)", "Vmin", vo(pair->ratio(), in.vmin), in.vomin, "V", span));
+        addOutput(design, makeOutput("Vo(Vmax)", "Vmax", vo(pair->ratio(), in.vmax), in.vomax, "V", span));
     }
+    checkLimit(design, limit);
     return design;
 }
 
-Design designPonte(const PonteInput& in, const PonteExact& exact, Series series)
+Design designPonte(const PonteInput& in, const PonteExact& exact, Series series, std::optional<double> maxErrorPercent)
 {
+    const std::optional<double> limit = limitOf(maxErrorPercent);
     Design design;
-    if (const auto pair = ratioPair(design, exact.x, series)) {
-        const double vo = in.vdmax * (1 + 2 * pair->ratio());
-        addOutput(design, {"Vo(Vdmax)", "Vdmax", vo, in.vomax, "V"});
-    }
+    // The output range starts at 0 V, so Vo max is the span.
+    const double span = spanOf(in.vomax);
+    const auto vo = [&](double x) { return in.vdmax * (1 + 2 * x); };
+    const auto worstError = [&](double x) { return weighed(vo(x), in.vomax, span); };
+    if (const auto pair = ratioParts(design, exact.x, series, limit, worstError))
+        addOutput(design, makeOutput("Vo(Vdmax)", "Vdmax", vo(pair->ratio()), in.vomax, "V", span));
+    checkLimit(design, limit);
     return design;
 }
 
-Design designLinearizzato(const LinearizzatoInput& in, const LinearizzatoExact& exact, Series series)
+Design designLinearizzato(const LinearizzatoInput& in, const LinearizzatoExact& exact, Series series,
+                          std::optional<double> maxErrorPercent)
 {
+    const std::optional<double> limit = limitOf(maxErrorPercent);
     Design design;
-    if (const auto r1 = rounded(design, "R1", exact.r1, series)) {
-        const double amperes = in.e / (*r1 * 1000 + in.ro);
-        addOutput(design, {"Vo(DR)", "DR", -amperes * in.dr * 1000, exact.vo, "mV"});
-        addOutput(design, {"I", "", amperes * 1000, in.i, "mA"});
-    }
+    if (!usable(design, "R1", exact.r1))
+        return design;
+    // Vo starts from zero at Ro, so |Vo| is its span; the sensor current is measured against itself.
+    const double voSpan = spanOf(exact.vo), iSpan = spanOf(in.i);
+    const auto amperes = [&](double r1) { return in.e / (r1 * 1000 + in.ro); };
+    JointProblem problem;
+    problem.exact = {exact.r1, 0};
+    problem.worstError = [&](std::span<const double> v) {
+        const double a = amperes(v[0]);
+        return std::max(weighed(-a * in.dr * 1000, exact.vo, voSpan), weighed(a * 1000, in.i, iSpan));
+    };
+    const JointChoice choice = chooseJointly(problem, series, limit);
+    const PartChoice chosen = std::isfinite(choice.worstError) ? choice.parts[0] : nearestChoice(series, exact.r1);
+    const auto r1 = chosenPart(design, "R1", chosen, exact.r1);
+    if (!r1)
+        return design;
+    design.parts.push_back(*r1);
+    const double a = amperes(r1->value);
+    addOutput(design, makeOutput("Vo(DR)", "DR", -a * in.dr * 1000, exact.vo, "mV", voSpan));
+    addOutput(design, makeOutput("I", "", a * 1000, in.i, "mA", iSpan));
+    checkLimit(design, limit);
     return design;
 }
 
 std::string formatPart(const Part& part, std::string_view decimal)
 {
-    const std::string error = formatFixed(part.error * 100, 2, decimal);
-    std::string text = part.name;
-    text.append("=").append(localized(partValue(part.value), decimal)).append(" ").append(part.unit).append(" (");
-    if (!error.starts_with('-'))
-        text.append("+");
-    return text.append(error).append(" %)");
+    std::string text = part.name + "=";
+    if (const auto& pair = part.combination)
+        text.append(memberText(pair->first, decimal))
+            .append(pair->join == Join::Series ? " + " : " // ")
+            .append(memberText(pair->second, decimal))
+            .append(pair->join == Join::Series ? " in serie = " : " in parallelo = ");
+    return text.append(localized(partValue(part.value), decimal))
+        .append(" ")
+        .append(part.unit)
+        .append(" (")
+        .append(signedText(part.error * 100, decimal))
+        .append(" %)");
 }
 
 std::string formatOutput(const Output& output, std::string_view decimal)
 {
-    return output.name + "=" + formatFixed(output.value, 4, decimal) + " " + output.unit + " (voluto " +
-           formatFixed(output.wanted, 4, decimal) + ")";
+    std::string text = output.name + "=" + formatFixed(output.value, 4, decimal) + " " + output.unit + " (voluto " +
+                       formatFixed(output.wanted, 4, decimal);
+    if (output.span > 0)
+        text += ", " + signedText(output.spanError * 100, decimal) + " % dello span";
+    return text + ")";
+}
+
+std::vector<std::string> designNotes(const Design& design, std::string_view decimal)
+{
+    std::vector<std::string> notes = design.notes;
+    if (const auto& shortfall = design.shortfall)
+        notes.push_back("Nessuna scelta, nemmeno con due resistenze per parte, tiene ogni uscita entro " +
+                        percentText(shortfall->limit * 100, decimal) +
+                        " % dello span: l'errore più piccolo raggiungibile è " +
+                        percentText(shortfall->reached * 100, decimal) + " % dello span.");
+    return notes;
 }
 
 std::string formatDesign(const Design& design, std::string_view decimal)
@@ -190,7 +427,7 @@ std::string formatDesign(const Design& design, std::string_view decimal)
     std::string text;
     for (const Part& part : design.parts)
         text += formatPart(part, decimal) + "\n";
-    for (const std::string& note : design.notes)
+    for (const std::string& note : designNotes(design, decimal))
         text += note + "\n";
     for (const Output& output : design.outputs)
         text += formatOutput(output, decimal) + "\n";

@@ -1,60 +1,120 @@
 #include "core/standard/real_parts.h"
 
+#include "core/standard/number_text.h"
 #include "core/standard/stage_adapters.h"
+#include "core/standard/stage_netlist.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace velandra::standard {
 
 namespace {
 
-// The standard design's output at one end of the sensor range; zero where the stage gives zero.
-std::optional<double> outputAt(const Design& design, const std::string& point)
+// Bands the standard stage gives, matched to the design's outputs by name.
+void matchBands(RealPartsReport& report, double tolerance)
 {
-    if (point.empty())
-        return 0.0;
-    for (const Output& output : design.outputs)
-        if (output.point == point)
-            return output.value;
-    return std::nullopt;
+    report.stageBands = toleranceBands(*report.standardStage, tolerance);
+    report.bands.assign(report.design.outputs.size(), std::nullopt);
+    for (std::size_t i = 0; i < report.design.outputs.size(); ++i)
+        for (const Band& band : report.stageBands)
+            if (band.output == report.design.outputs[i].name && band.finite)
+                report.bands[i] = band;
 }
 
-// Every stage is linear in its sensor quantity, so two ends give the whole curve.
-TransferCurve transferCurve(const SensorRange& range, const Design& design, int points)
+void addInverting(RealPartsReport& report, double fullScale)
 {
-    TransferCurve curve{range.quantity, range.unit, range.outputUnit, {}};
-    const auto low = outputAt(design, range.lowPoint);
-    const auto high = outputAt(design, range.highPoint);
-    for (int i = 0; i <= points; ++i) {
-        const double t = static_cast<double>(i) / points;
+    const Stage& bridge = report.standardStage ? *report.standardStage : *report.exactStage;
+    report.inverting = designInverting(bridge, fullScale, report.options.series);
+    const InvertingStage& inverting = *report.inverting;
+    if (report.options.tolerance && inverting.stage) {
+        const Band band = toleranceBands(*inverting.stage, *report.options.tolerance).back();
+        if (band.finite)
+            report.invertingBand = band;
+    }
+    InvertingSummary summary{inverting.gain, {}, {}, {}, report.invertingBand};
+    for (const Part& part : inverting.design.parts)
+        (part.name == "Rin" ? summary.rin : summary.rf) = part;
+    if (!inverting.design.outputs.empty())
+        summary.output = inverting.design.outputs.front();
+    report.invertingSummary = summary;
+}
+
+// The stage whose op-amp outputs are all there: the bridge and its inverting stage, else the standard
+// stage, else the exact one.
+const Stage& wholeStage(const RealPartsReport& report)
+{
+    if (report.inverting && report.inverting->stage)
+        return *report.inverting->stage;
+    return report.standardStage ? *report.standardStage : *report.exactStage;
+}
+
+TransferCurve curveOf(const TransferTable& table, const Stage& stage, bool standard, bool band)
+{
+    TransferCurve curve{
+        stage.sensor.name, stage.sensor.unit, stage.signals[stage.transfer.signal].name, stage.transfer.unit, {}};
+    for (const auto& row : table.rows) {
         TransferPoint point;
-        point.quantity = range.low + (range.high - range.low) * t;
-        point.exact = range.wantedLow + (range.wantedHigh - range.wantedLow) * t;
-        if (low && high)
-            point.standard = *low + (*high - *low) * t;
+        point.quantity = row[0].value_or(0);
+        point.exact = row[1];
+        if (standard)
+            point.standard = row[2];
+        if (band) {
+            point.bandMin = row[3];
+            point.bandMax = row[4];
+        }
         curve.points.push_back(point);
     }
     return curve;
 }
 
+// The netlist the command line writes: the old drawings as long as nothing needs the stage model.
+void addNetlist(RealPartsReport& report, const CalculatorDefinition& calculator, const PressOutcome& outcome)
+{
+    const RealPartsOptions& o = report.options;
+    const bool combined =
+        std::ranges::any_of(report.design.parts, [](const Part& p) { return p.combination.has_value(); });
+    const bool needsModel = o.tolerance || o.fullScale || o.commonMode != kDefaultCommonMode || combined;
+    try {
+        if (needsModel)
+            report.netlist = stageNetlist(wholeStage(report), o.tolerance);
+        else
+            report.netlist = calculator.stage->netlist(outcome, o.series ? &report.design : nullptr);
+    } catch (const std::invalid_argument& why) {
+        report.netlistProblem = why.what();
+    }
+}
+
 } // namespace
 
 RealPartsReport realParts(const CalculatorDefinition& calculator, const PressOutcome& outcome,
-                          const RealPartsOptions& options, int points)
+                          const RealPartsOptions& options, int steps)
 {
     if (!outcome.succeeded() || !calculator.stage)
         throw std::invalid_argument("realParts: a successful press of a calculator with a stage is needed");
     const StageAdapter& stage = *calculator.stage;
     RealPartsReport report;
-    report.design = stage.design(outcome, options.series);
-    report.combinations.resize(report.design.parts.size());
-    report.bands.resize(report.design.outputs.size());
-    report.transfer = transferCurve(stage.sensorRange(outcome), report.design, points);
-    try {
-        report.netlist = stage.netlist(outcome, &report.design);
-    } catch (const std::invalid_argument& why) {
-        report.netlistProblem = why.what();
+    report.options = options;
+    report.exactStage = stage.exactStage(outcome, options.commonMode);
+    if (options.series) {
+        report.design = stage.design(outcome, *options.series, options.maxOutputError);
+        report.standardStage = stage.standardStage(outcome, report.design, options.commonMode);
     }
+    report.bands.assign(report.design.outputs.size(), std::nullopt);
+    if (options.tolerance && report.standardStage)
+        matchBands(report, *options.tolerance);
+    if (options.fullScale)
+        addInverting(report, *options.fullScale);
+    if (options.supply) {
+        report.supply = checkSupply(wholeStage(report), *options.supply, options.tolerance);
+        for (const SupplyViolation& violation : report.supply->violations)
+            report.violationLines.push_back(formatViolation(violation));
+    }
+    const bool band = options.tolerance && report.standardStage;
+    report.table = transferTable(*report.exactStage, report.standardStage ? &*report.standardStage : nullptr,
+                                 band ? options.tolerance : std::nullopt, steps);
+    report.transfer = curveOf(report.table, *report.exactStage, report.standardStage.has_value(), band);
+    addNetlist(report, calculator, outcome);
     return report;
 }
 
@@ -73,7 +133,25 @@ std::string equivalentCommandLine(const CalculatorDefinition& calculator, const 
         }
         line.append(" ").append(calculator.fieldName(i)).append("=").append(text);
     }
-    line.append(" --serie ").append(seriesName(options.series));
+    const auto number = [](double value) { return shortText(value, "."); };
+    if (options.series)
+        line.append(" --serie ").append(seriesName(*options.series));
+    if (options.tolerance)
+        line.append(" --tolleranza ").append(number(*options.tolerance * 100));
+    if (options.maxOutputError)
+        line.append(" --errore-max ").append(number(*options.maxOutputError));
+    if (options.supply) {
+        line.append(" --alimentazione ")
+            .append(number(options.supply->negative))
+            .append(",")
+            .append(number(options.supply->positive));
+        if (options.supply->margin != 0)
+            line.append(" --margine ").append(number(options.supply->margin));
+    }
+    if (options.commonMode != kDefaultCommonMode)
+        line.append(" --modo-comune ").append(number(options.commonMode));
+    if (options.fullScale)
+        line.append(" --amplifica ").append(number(*options.fullScale));
     return line;
 }
 

@@ -6,7 +6,12 @@
 
 #include "core/calculate.h"
 #include "core/standard/design.h"
+#include "core/standard/inverting_stage.h"
 #include "core/standard/series.h"
+#include "core/standard/stage_model.h"
+#include "core/standard/supply.h"
+#include "core/standard/tolerance.h"
+#include "core/standard/transfer.h"
 
 #include <optional>
 #include <string>
@@ -14,78 +19,58 @@
 
 namespace velandra::standard {
 
-struct Supply {
-    double negative = 0; // V
-    double positive = 0; // V
-    double margin = 0;   // headroom each op-amp output needs from each rail, V
-};
-
 struct RealPartsOptions {
-    Series series = Series::E24;
-    std::optional<double> tolerance;      // fraction (0.01 for 1 %); none: no band
-    std::optional<double> maxOutputError; // percent of the span before a part becomes two; none: single parts
-    std::optional<Supply> supply;         // none: no supply check
-    double commonMode = 2.5;              // V, the bridge's mid-point (ponte)
-    std::optional<double> fullScale;      // V, the inverting stage after the bridge (linearizzato)
-};
-
-struct Band {
-    double min = 0;
-    double max = 0;
-};
-
-// A part built from two series values, when one alone would miss an output by more than allowed.
-struct Combination {
-    double first = 0; // in the part's unit
-    double second = 0;
-    bool parallel = false; // otherwise in series
-};
-
-// An op-amp output that leaves its supply (with headroom).
-struct SupplyViolation {
-    std::string node; // "Vo", "V1'" ...
-    std::string at;   // the sensor end: "Imin", "Vdmax" ...
-    double value = 0; // V
-    double limit = 0; // V, the rail less its headroom that it crosses
-    std::string line; // the Italian sentence that says it
+    std::optional<Series> series = Series::E24; // none: the exact design only
+    std::optional<double> tolerance;            // fraction (0.01 for 1 %); none: no band
+    std::optional<double> maxOutputError;       // percent of the span before a part becomes two; none: single parts
+    std::optional<Supply> supply;               // none: no supply check
+    double commonMode = kDefaultCommonMode;     // V, the bridge's mid-point (ponte)
+    std::optional<double> fullScale;            // V, the inverting stage after the bridge (linearizzato)
 };
 
 struct TransferPoint {
-    double quantity = 0;            // the sensor quantity, in its unit
-    double exact = 0;               // output of the exact design
-    std::optional<double> standard; // with the standard parts
-    std::optional<Band> band;       // with their tolerance
+    double quantity = 0;                    // the sensor quantity, in its unit
+    std::optional<double> exact;            // output of the exact design
+    std::optional<double> standard;         // with the standard parts
+    std::optional<double> bandMin, bandMax; // with their tolerance
 };
 
 struct TransferCurve {
     std::string quantity;   // "I", "V", "Vd", "ΔR"
     std::string unit;       // "mA", "V", "ohm"
+    std::string output;     // "Vo"
     std::string outputUnit; // "V", "mV"
     std::vector<TransferPoint> points;
 };
 
-struct InvertingStage {
-    double gain = 0;   // -VFS/Vo
-    Part rin, rf;      // kohm
-    double output = 0; // V at full scale with the standard pair
-    double wanted = 0; // V
+// The inverting stage after the linearized bridge, as a view lists it.
+struct InvertingSummary {
+    double gain = 0;              // Rf/Rin = -VFS/Vo
+    std::optional<Part> rin, rf;  // with a series
+    std::optional<Output> output; // Vout at full scale
     std::optional<Band> band;
 };
 
 struct RealPartsReport {
-    Design design;                                        // parts, outputs, notes
-    std::vector<std::optional<Combination>> combinations; // one per design part; none: a single value
-    std::vector<std::optional<Band>> bands;               // one per design output
-    std::vector<SupplyViolation> violations;
+    RealPartsOptions options;
+    Design design; // parts, outputs, notes of the standard design (with a series)
+    std::optional<Stage> exactStage, standardStage;
+    std::vector<std::optional<Band>> bands; // one per design output, with a tolerance
+    std::vector<Band> stageBands;           // every band of the standard stage, as computed
     std::optional<InvertingStage> inverting;
+    std::optional<Band> invertingBand;
+    std::optional<InvertingSummary> invertingSummary;
+    std::optional<SupplyCheck> supply;
+    std::vector<std::string> violationLines; // the Italian line of each supply violation
+    TransferTable table;
     TransferCurve transfer;
     std::string netlist; // empty when none can be written; why in netlistProblem
     std::string netlistProblem;
 };
 
-// `outcome` must be a successful press of `calculator`; `points` steps of the transfer curve.
+// `outcome` must be a successful press of `calculator`; `steps` of the transfer table.
 RealPartsReport realParts(const CalculatorDefinition& calculator, const PressOutcome& outcome,
-                          const RealPartsOptions& options, int points = 64);
+                          const RealPartsOptions& options, int steps = 64);
 
 // "velandra-calc corrente Imin=0.293 ... --serie E24 --tolleranza 1": what a script runs to get the same.
 std::string equivalentCommandLine(const CalculatorDefinition& calculator, const std::vector<std::string>& boxTexts,

@@ -59,17 +59,52 @@ std::span<const std::uint16_t> hundredths(Series series)
     return kTable[static_cast<std::size_t>(series)].hundredths;
 }
 
+// 10^k for k >= 0, from a table: the joint search reads series values by the thousand.
+double powerOfTen(int k)
+{
+    static const std::array<double, 330> table = [] {
+        std::array<double, 330> powers{};
+        for (std::size_t i = 0; i < powers.size(); ++i)
+            powers[i] = std::pow(10.0, static_cast<double>(i));
+        return powers;
+    }();
+    return k < static_cast<int>(table.size()) ? table[static_cast<std::size_t>(k)]
+                                              : std::numeric_limits<double>::infinity();
+}
+
 // n hundredths in decade 10^exponent; dividing by an exact power of ten keeps
 // 18.2 the closest double to 18.2 instead of 182 * 0.1.
 double scaled(std::uint16_t n, int exponent)
 {
     const int shift = exponent - 2;
-    return shift >= 0 ? n * std::pow(10.0, shift) : n / std::pow(10.0, -shift);
+    return shift >= 0 ? n * powerOfTen(shift) : n / powerOfTen(-shift);
 }
 
 double logDistance(double a, double b)
 {
     return std::abs(std::log(a / b));
+}
+
+// The decade 10^exponent appended in ascending order, each value as scaled() gives it.
+void appendDecade(std::vector<double>& values, Series series, int exponent)
+{
+    const int shift = exponent - 2;
+    const double power = std::pow(10.0, std::abs(shift));
+    for (std::uint16_t n : hundredths(series))
+        values.push_back(shift >= 0 ? n * power : n / power);
+}
+
+// The value of an ascending list nearest to target on a log scale, the lower on a
+// tie, as nearestValue picks it: only the two values around target can be nearest.
+double nearestIn(const std::vector<double>& ascending, double target)
+{
+    const auto above = std::lower_bound(ascending.begin(), ascending.end(), target);
+    if (above == ascending.begin())
+        return *above;
+    const double below = *(above - 1);
+    if (above == ascending.end())
+        return below;
+    return logDistance(*above, target) < logDistance(below, target) ? *above : below;
 }
 
 } // namespace
@@ -132,11 +167,19 @@ Pair bestPair(Series series, double ratio)
     // Equal ratios such as 1.5/1.1 and 15/11 differ in the last bits; the
     // margin makes them a tie so the smaller R1 stays.
     constexpr double kTie = 1e-12;
+    // Every value ratio*R1 can round to, built once: ratio*R1 lies in the decades
+    // of ratio up to 100*ratio, the value above it may open the next decade, and
+    // one more each side covers the rounding of log10.
+    const int decade = static_cast<int>(std::floor(std::log10(ratio)));
+    std::vector<double> candidates;
+    candidates.reserve(6 * hundredths(series).size());
+    for (int exponent = decade - 1; exponent <= decade + 4; ++exponent)
+        appendDecade(candidates, series, exponent);
     Pair best;
     double bestDistance = std::numeric_limits<double>::infinity();
     for (int exponent : {0, 1}) {
         for (double r1 : decadeValues(series, exponent)) {
-            const double r2 = nearestValue(series, ratio * r1);
+            const double r2 = nearestIn(candidates, ratio * r1);
             const double distance = logDistance(r2 / r1, ratio);
             if (distance < bestDistance - kTie) {
                 best = {r1, r2};
@@ -145,6 +188,129 @@ Pair bestPair(Series series, double ratio)
         }
     }
     return best;
+}
+
+namespace {
+
+// Decades 10^-kTableDecades up to 10^kTableDecades kohm come from the table.
+constexpr int kTableDecades = 30;
+
+long floorDivide(long index, long size)
+{
+    return index >= 0 ? index / size : -((-index + size - 1) / size);
+}
+
+int digitsOf(std::uint16_t n)
+{
+    return n % 100 == 0 ? 1 : n % 10 == 0 ? 2 : 3;
+}
+
+struct LadderTable {
+    std::vector<double> values;
+    std::vector<std::uint8_t> digits;
+};
+
+const LadderTable& ladderTable(Series series)
+{
+    static const std::array<LadderTable, kTable.size()> tables = [] {
+        std::array<LadderTable, kTable.size()> built;
+        for (std::size_t s = 0; s < kTable.size(); ++s)
+            for (int decade = -kTableDecades; decade < kTableDecades; ++decade)
+                for (const std::uint16_t n : kTable[s].hundredths) {
+                    built[s].values.push_back(scaled(n, decade));
+                    built[s].digits.push_back(static_cast<std::uint8_t>(digitsOf(n)));
+                }
+        return built;
+    }();
+    return tables[static_cast<std::size_t>(series)];
+}
+
+} // namespace
+
+SeriesLadder::SeriesLadder(Series series)
+    : hundredths_(hundredths(series)), size_(static_cast<long>(hundredths_.size())),
+      values_(&ladderTable(series).values), digits_(&ladderTable(series).digits), firstIndex_(-kTableDecades * size_)
+{
+}
+
+double SeriesLadder::value(long index) const
+{
+    const auto k = static_cast<std::size_t>(index - firstIndex_);
+    if (k < values_->size())
+        return (*values_)[k];
+    const long decade = floorDivide(index, size_);
+    return scaled(hundredths_[static_cast<std::size_t>(index - decade * size_)], static_cast<int>(decade));
+}
+
+int SeriesLadder::digits(long index) const
+{
+    const auto k = static_cast<std::size_t>(index - firstIndex_);
+    if (k < digits_->size())
+        return (*digits_)[k];
+    return digitsOf(hundredths_[static_cast<std::size_t>(index - floorDivide(index, size_) * size_)]);
+}
+
+long SeriesLadder::floorIndex(double target) const
+{
+    if (target >= values_->front() && target < values_->back()) {
+        const auto above = std::upper_bound(values_->begin(), values_->end(), target);
+        return firstIndex_ + static_cast<long>(above - values_->begin()) - 1;
+    }
+    return computedFloorIndex(target);
+}
+
+long SeriesLadder::floorIndex(double target, long hint) const
+{
+    // Gallop away from hint until target is bracketed, then halve the bracket.
+    long low = hint, high = hint; // value(low) <= target < value(high) once bracketed
+    long step = 1;
+    if (value(hint) <= target) {
+        while (value(high = low + step) <= target) {
+            low = high;
+            step *= 2;
+            if (step > 64)
+                return floorIndex(target);
+        }
+    } else {
+        while (value(low = high - step) > target) {
+            high = low;
+            step *= 2;
+            if (step > 64)
+                return floorIndex(target);
+        }
+    }
+    while (high - low > 1) {
+        const long middle = low + (high - low) / 2;
+        (value(middle) <= target ? low : high) = middle;
+    }
+    return low;
+}
+
+long SeriesLadder::computedFloorIndex(double target) const
+{
+    // log10 may round across a power of ten; the comparisons below set it right.
+    int decade = static_cast<int>(std::floor(std::log10(target)));
+    while (scaled(hundredths_.front(), decade) > target)
+        --decade;
+    while (scaled(hundredths_.front(), decade + 1) <= target)
+        ++decade;
+    // Among the hundredths, then checked on the values themselves, which may round the other way.
+    const int shift = decade - 2;
+    const double inHundredths = shift >= 0 ? target / powerOfTen(shift) : target * powerOfTen(-shift);
+    const auto above = std::upper_bound(hundredths_.begin(), hundredths_.end(), inHundredths,
+                                        [](double x, std::uint16_t n) { return x < n; });
+    long index = static_cast<long>(decade) * size_ + static_cast<long>(above - hundredths_.begin()) - 1;
+    while (value(index) > target)
+        --index;
+    while (value(index + 1) <= target)
+        ++index;
+    return index;
+}
+
+long SeriesLadder::indexOf(double value) const
+{
+    // A hair above, so a value that prints as a series value but misses it in the last bit still finds it.
+    return floorIndex(value * (1 + 1e-12));
 }
 
 } // namespace velandra::standard

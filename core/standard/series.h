@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -36,5 +37,32 @@ struct Pair {
 // (log scale) wins, the smallest R1 on a tie. Throws std::invalid_argument
 // unless ratio is finite and > 0.
 Pair bestPair(Series series, double ratio);
+
+// Every value of a series, in every decade, by an index that counts up from
+// 1.0 (index 0): in E24 index 1 is 1.1, index 24 is 10, index -1 is 0.91.
+class SeriesLadder {
+public:
+    explicit SeriesLadder(Series series);
+
+    double value(long index) const;
+    // Significant digits of the value: 1 for 1.0 and 20, 2 for 7.5, 3 for 1.58.
+    int digits(long index) const;
+    // The index of the largest value not above target (finite and > 0).
+    long floorIndex(double target) const;
+    // The same, searched outwards from hint: quicker for a target near the value at hint.
+    long floorIndex(double target, long hint) const;
+    // The index of value itself, for a value of the series.
+    long indexOf(double value) const;
+
+private:
+    long computedFloorIndex(double target) const;
+
+    std::span<const std::uint16_t> hundredths_;
+    long size_;
+    // The decades most designs use, read from a table built once per series.
+    const std::vector<double>* values_;
+    const std::vector<std::uint8_t>* digits_;
+    long firstIndex_;
+};
 
 } // namespace velandra::standard

@@ -28,9 +28,9 @@ CorrenteInput input(const PressOutcome& v)
 {
     return {v[Imin], v[Imax], v[Vomax], v[Vomin], v[Vref]};
 }
-Design design(const PressOutcome& v, Series series)
+Design design(const PressOutcome& v, Series series, std::optional<double> maxError)
 {
-    return designCorrente(input(v), {v[R], v[Ioff], v[R1]}, series);
+    return designCorrente(input(v), {v[R], v[Ioff], v[R1]}, series, maxError);
 }
 std::string netlist(const PressOutcome& v, const Design* design)
 {
@@ -38,9 +38,13 @@ std::string netlist(const PressOutcome& v, const Design* design)
         design ? CorrenteParts{part(*design, "R"), part(*design, "R1")} : CorrenteParts{v[R], v[R1]};
     return netlistCorrente(input(v), parts);
 }
-SensorRange sensorRange(const PressOutcome& v)
+Stage exact(const PressOutcome& v, double)
 {
-    return {"I", "mA", "Imin", "Imax", v[Imin], v[Imax], v[Vomin], v[Vomax], "V"};
+    return exactStage(input(v), CorrenteExact{v[R], v[Ioff], v[R1]});
+}
+std::optional<Stage> standard(const PressOutcome& v, const Design& d, double)
+{
+    return standardStage(input(v), CorrenteExact{v[R], v[Ioff], v[R1]}, d);
 }
 } // namespace corrente_stage
 
@@ -50,9 +54,9 @@ TensioneInput input(const PressOutcome& v)
 {
     return {v[Vmin], v[Vmax], v[Vomax], v[Vomin]};
 }
-Design design(const PressOutcome& v, Series series)
+Design design(const PressOutcome& v, Series series, std::optional<double> maxError)
 {
-    return designTensione(input(v), {v[X], v[E]}, series);
+    return designTensione(input(v), {v[X], v[E]}, series, maxError);
 }
 std::string netlist(const PressOutcome& v, const Design* design)
 {
@@ -60,9 +64,13 @@ std::string netlist(const PressOutcome& v, const Design* design)
                                        : TensioneParts{kExactR1, kExactR1 * v[X], v[E]};
     return netlistTensione(input(v), parts);
 }
-SensorRange sensorRange(const PressOutcome& v)
+Stage exact(const PressOutcome& v, double)
 {
-    return {"V", "V", "Vmin", "Vmax", v[Vmin], v[Vmax], v[Vomin], v[Vomax], "V"};
+    return exactStage(input(v), TensioneExact{v[X], v[E]});
+}
+std::optional<Stage> standard(const PressOutcome& v, const Design& d, double)
+{
+    return standardStage(input(v), TensioneExact{v[X], v[E]}, d);
 }
 } // namespace tensione_stage
 
@@ -72,9 +80,9 @@ PonteInput input(const PressOutcome& v)
 {
     return {v[Vdmax], v[Vomax]};
 }
-Design design(const PressOutcome& v, Series series)
+Design design(const PressOutcome& v, Series series, std::optional<double> maxError)
 {
-    return designPonte(input(v), {v[X]}, series);
+    return designPonte(input(v), {v[X]}, series, maxError);
 }
 std::string netlist(const PressOutcome& v, const Design* design)
 {
@@ -82,9 +90,13 @@ std::string netlist(const PressOutcome& v, const Design* design)
         design ? PonteParts{part(*design, "R1"), part(*design, "R2")} : PonteParts{kExactR1, kExactR1 * v[X]};
     return netlistPonte(input(v), parts);
 }
-SensorRange sensorRange(const PressOutcome& v)
+Stage exact(const PressOutcome& v, double commonMode)
 {
-    return {"Vd", "V", "", "Vdmax", 0.0, v[Vdmax], 0.0, v[Vomax], "V"};
+    return exactStage(input(v), PonteExact{v[X]}, commonMode);
+}
+std::optional<Stage> standard(const PressOutcome& v, const Design& d, double commonMode)
+{
+    return standardStage(input(v), PonteExact{v[X]}, d, commonMode);
 }
 } // namespace ponte_stage
 
@@ -94,26 +106,37 @@ LinearizzatoInput input(const PressOutcome& v)
 {
     return {v[Ro], v[DR], v[I], v[E]};
 }
-Design design(const PressOutcome& v, Series series)
+Design design(const PressOutcome& v, Series series, std::optional<double> maxError)
 {
-    return designLinearizzato(input(v), {v[R1], v[Vo]}, series);
+    return designLinearizzato(input(v), {v[R1], v[Vo]}, series, maxError);
 }
 std::string netlist(const PressOutcome& v, const Design* design)
 {
     return netlistLinearizzato(input(v), LinearizzatoParts{design ? part(*design, "R1") : v[R1]});
 }
-SensorRange sensorRange(const PressOutcome& v)
+Stage exact(const PressOutcome& v, double)
 {
-    return {"ΔR", "ohm", "", "DR", 0.0, v[DR], 0.0, v[Vo], "mV"};
+    return exactStage(input(v), LinearizzatoExact{v[R1], v[Vo]});
+}
+std::optional<Stage> standard(const PressOutcome& v, const Design& d, double)
+{
+    return standardStage(input(v), LinearizzatoExact{v[R1], v[Vo]}, d);
 }
 } // namespace linearizzato_stage
 
 } // namespace
 
-const StageAdapter correnteStage{corrente_stage::design, corrente_stage::netlist, corrente_stage::sensorRange};
-const StageAdapter tensioneStage{tensione_stage::design, tensione_stage::netlist, tensione_stage::sensorRange};
-const StageAdapter ponteStage{ponte_stage::design, ponte_stage::netlist, ponte_stage::sensorRange};
-const StageAdapter linearizzatoStage{linearizzato_stage::design, linearizzato_stage::netlist,
-                                     linearizzato_stage::sensorRange};
+const StageAdapter correnteAdapter{
+    false, false, corrente_stage::design, corrente_stage::netlist, corrente_stage::exact, corrente_stage::standard};
+const StageAdapter tensioneAdapter{
+    false, false, tensione_stage::design, tensione_stage::netlist, tensione_stage::exact, tensione_stage::standard};
+const StageAdapter ponteAdapter{
+    true, false, ponte_stage::design, ponte_stage::netlist, ponte_stage::exact, ponte_stage::standard};
+const StageAdapter linearizzatoAdapter{false,
+                                       true,
+                                       linearizzato_stage::design,
+                                       linearizzato_stage::netlist,
+                                       linearizzato_stage::exact,
+                                       linearizzato_stage::standard};
 
 } // namespace velandra::standard

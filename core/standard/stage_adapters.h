@@ -4,6 +4,7 @@
 
 #include "core/standard/design.h"
 #include "core/standard/series.h"
+#include "core/standard/stage_model.h"
 
 #include <string>
 
@@ -13,29 +14,24 @@ struct PressOutcome;
 
 namespace velandra::standard {
 
-// The sensor quantity a stage's output follows, over the range a press gives it, and the wanted outputs
-// at its two ends.
-struct SensorRange {
-    std::string quantity;            // "I", "V", "Vd", "ΔR"
-    std::string unit;                // "mA", "V", "ohm"
-    std::string lowPoint, highPoint; // the output points at the two ends: "Imin", "Imax"; "" for zero
-    double low = 0, high = 0;        // the quantity at the two ends
-    double wantedLow = 0, wantedHigh = 0;
-    std::string outputUnit; // "V", "mV"
-};
-
 struct StageAdapter {
+    bool commonModeMatters = false; // an instrumentation amplifier: the bridge's common mode counts
+    bool hasInvertingStage = false; // its small output is amplified by an inverting stage after it
     // The stage with parts from `series`, and the outputs it then really gives.
-    Design (*design)(const PressOutcome& outcome, Series series);
+    // With `maxErrorPercent`, a part becomes two resistors where one cannot keep every output that close.
+    Design (*design)(const PressOutcome& outcome, Series series, std::optional<double> maxErrorPercent);
     // The netlist with the exact results, or with the parts of `design` when given.
     // Throws std::invalid_argument when a resistor of the stage is not positive.
     std::string (*netlist)(const PressOutcome& outcome, const Design* design);
-    SensorRange (*sensorRange)(const PressOutcome& outcome);
+    // The stage as a circuit with the exact results, and with the parts of `design` (nullopt when the
+    // design lacks a part). The common mode only matters to the instrumentation amplifier.
+    Stage (*exactStage)(const PressOutcome& outcome, double commonMode);
+    std::optional<Stage> (*standardStage)(const PressOutcome& outcome, const Design& design, double commonMode);
 };
 
-extern const StageAdapter correnteStage;
-extern const StageAdapter tensioneStage;
-extern const StageAdapter ponteStage;
-extern const StageAdapter linearizzatoStage;
+extern const StageAdapter correnteAdapter;
+extern const StageAdapter tensioneAdapter;
+extern const StageAdapter ponteAdapter;
+extern const StageAdapter linearizzatoAdapter;
 
 } // namespace velandra::standard

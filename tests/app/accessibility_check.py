@@ -171,7 +171,7 @@ VIEW_COMBOS = {"Serie:": "E24", "Tolleranza:": "1 %"}
 VIEW_CHOICES = {"text": ["Errore massimo in uscita [%]", "Alimentazione negativa [V]", "Alimentazione positiva [V]",
                          "Margine dalle alimentazioni [V]", "Riga di comando equivalente"]}
 VIEW_PARTS = [["Resistenza", "Valore esatto", "Valore di serie", "Unità", "Scostamento [%]"],
-              ["R", "75.7500", "75", "kohm", "-0.99"], ["R1", "18.3906", "18", "kohm", "-2.12"]]
+              ["R", "75.7500", "82", "kohm", "+8.25"], ["R1", "18.3906", "18", "kohm", "-2.12"]]
 
 
 def labelled_by(node):
@@ -216,7 +216,8 @@ def check_real_parts(session, form1, dump):
         description = chart[0].description
         print("  plot: %s" % description)
         expect(description.startswith("Vo in V in funzione di I da 0.2930 a 0.3330 mA;")
-               and "banda di tolleranza" in description, "view: plot described %r" % description)
+               and "banda di tolleranza da 1.0080 a 1.4885 V all'inizio del campo, da 4.2552 a 4.8013 V alla fine"
+               in description, "view: plot described %r" % description)
 
     # Live: Imin typed in the calculator window changes the table, with no press and no message box.
     session.raise_window(CALCULATORS[0]["title"])

@@ -98,8 +98,9 @@ INSTANTIATE_TEST_SUITE_P(
     StandardParts, Cli,
     ::testing::Values(
         CliCase{"corrente --serie E24", 0,
-                "R=75.7500\nR1=18.3906\nR=75 kohm (-0.99 %)\nR1=18 kohm (-2.12 %)\n"
-                "Vo(Imin)=1.1417 V (voluto 1.6000)\nVo(Imax)=4.1417 V (voluto 4.6300)\n",
+                "R=75.7500\nR1=18.3906\nR=82 kohm (+8.25 %)\nR1=18 kohm (-2.12 %)\n"
+                "Vo(Imin)=1.2482 V (voluto 1.6000, -11.61 % dello span)\n"
+                "Vo(Imax)=4.5282 V (voluto 4.6300, -3.36 % dello span)\n",
                 ""},
         CliCase{"corrente Imin=0 Imax=1 Vomax=2 Vomin=1 --serie e12", 0,
                 "R=1.0000\nR1=-5.0000\nR=1 kohm (+0.00 %)\nR1 non è positivo: nessun valore standard.\n", ""},
@@ -108,7 +109,8 @@ INSTANTIATE_TEST_SUITE_P(
             R"j({"sensor":"ponte","outcome":"results","results":[{"name":"X","value":6.444444444444445,"text":"6.4444"}],)j"
             R"j("standard":{"serie":"E96","parts":[{"name":"R1","value":1.58,"unit":"kohm","error":0},)j"
             R"j({"name":"R2","value":10.2,"unit":"kohm","error":0.0017459624618070269}],)j"
-            R"j("outputs":[{"name":"Vo(Vdmax)","at":"Vdmax","value":5.008101265822784,"wanted":5,"unit":"V"}],"notes":[]}})j"
+            R"j("outputs":[{"name":"Vo(Vdmax)","at":"Vdmax","value":5.008101265822784,"wanted":5,"unit":"V",)j"
+            R"j("span":5,"span_error":0.0016202531645568286}],"notes":[]}})j"
             "\n",
             ""},
         CliCase{"ponte Vdmax=0 --serie E24", 3, "",

@@ -121,15 +121,15 @@ TEST_F(NetlistWrites, FailedByAFileSizeLimitKeepTheOldFileAndLeaveNothingBehind)
     EXPECT_EQ(files(), std::vector<fs::path>{"stage.cir"});
 }
 
-TEST_F(NetlistWrites, IntoAReadOnlyFolderFailsWithExitFour)
+TEST_F(NetlistWrites, IntoAFolderThatIsAFileFailsWithExitFourAndItsReason)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "root writes into read-only folders";
-    fs::permissions(folder_, fs::perms::owner_read | fs::perms::owner_exec);
-    const ProcessRun run = runCalc("corrente --spice " + shellQuoted(target_.string()));
-    fs::permissions(folder_, fs::perms::owner_all);
+    const fs::path inside = target_ / "stage.cir"; // stage.cir is a file, not a folder
+    const ProcessRun run = runCalc("corrente --spice " + shellQuoted(inside.string()));
     EXPECT_EQ(run.exitCode, 4);
+    EXPECT_EQ(run.err, "Netlist non scritta: impossibile scrivere il file " + inside.string() +
+                           " (un elemento del percorso non è una cartella).\n");
     EXPECT_EQ(read(target_), "old netlist\n");
+    EXPECT_EQ(files(), std::vector<fs::path>{"stage.cir"});
 }
 
 TEST(CliOutput, AFullDeviceIsAFailureNotASuccess)

@@ -28,7 +28,10 @@ for page in "$@"; do
             grep -qE -- "(^| )$option( |,|$)" <<<"$headings" || fail "$name: option $option of --help has no entry in OPZIONI"
         done
         codes=$(sed -n '/^CODICI DI USCITA/,/^[A-Z]/p' <<<"$text" | grep -oE '^ +[0-9]+$' | tr -d ' ' | tr '\n' ' ')
-        [ "$codes" = "0 1 2 3 4 " ] || fail "$name: exit codes documented: '$codes', expected 0 to 4"
+        # The exit codes --help lists after "Uscita:", each "N meaning".
+        expected=$("$calc" --help | sed -n '/^Uscita:/,$p' | grep -oE '(^|[:,] )[0-9]+ ' | grep -oE '[0-9]+' | tr '\n' ' ')
+        [ -n "$expected" ] || fail "$name: --help lists no exit codes"
+        [ "$codes" = "$expected" ] || fail "$name: exit codes documented: '$codes', --help lists '$expected'"
     fi
     echo "$name: checked"
 done

@@ -67,6 +67,32 @@ inline Run runNgspice(const fs::path& ngspice, const std::string& netlist, const
     return run;
 }
 
+// The op-amps of the netlists have a gain of 1e6, which moves every output by
+// a few parts per million. An output goes as V + c/A, so runs at A and 2A give
+// the ideal value as 2*V(2A) - V(A), the rest falling as 1/A^2.
+inline Run runIdeal(const fs::path& ngspice, const std::string& netlist, const std::string& tag)
+{
+    std::istringstream lines(netlist);
+    std::string doubled;
+    int opAmps = 0;
+    for (std::string line; std::getline(lines, line);) {
+        if ((line.starts_with('E') || line.starts_with('e')) && line.ends_with(" 1e6")) {
+            line.replace(line.size() - 3, 3, "2e6");
+            ++opAmps;
+        }
+        doubled += line + "\n";
+    }
+    EXPECT_GT(opAmps, 0) << "no op-amp gain found";
+    Run low = runNgspice(ngspice, netlist, tag + "_a");
+    const Run high = runNgspice(ngspice, doubled, tag + "_2a");
+    for (auto& [name, value] : low.measures) {
+        const auto found = high.measures.find(name);
+        if (found != high.measures.end())
+            value = 2 * found->second - value;
+    }
+    return low;
+}
+
 // ngspice's path; without it the calling test is skipped by hand and fails under CI.
 #define VELANDRA_REQUIRE_NGSPICE(path)                                                                                 \
     do {                                                                                                               \

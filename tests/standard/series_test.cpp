@@ -15,6 +15,7 @@ using velandra::standard::decadeValues;
 using velandra::standard::nearestValue;
 using velandra::standard::parseSeries;
 using velandra::standard::Series;
+using velandra::standard::SeriesLadder;
 using velandra::standard::seriesName;
 using velandra::standard::seriesNames;
 
@@ -169,6 +170,47 @@ TEST(StandardSeries, BestPairRejectsNonPositiveRatios)
 {
     for (double ratio : {0.0, -2.0, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()})
         EXPECT_THROW(bestPair(Series::E24, ratio), std::invalid_argument) << ratio;
+}
+
+// The ladder counts through the same values as the decades, inside its table
+// (10^-30 to 10^30 kohm), across its edges and beyond them.
+TEST(StandardSeries, LadderIndexesEveryDecade)
+{
+    for (const std::string_view name : seriesNames()) {
+        SCOPED_TRACE(std::string(name));
+        const Series series = *parseSeries(name);
+        const SeriesLadder ladder(series);
+        const auto size = static_cast<long>(decadeValues(series).size());
+        for (const int exponent : {-35, -31, -30, -1, 0, 1, 29, 30, 34}) {
+            const std::vector<double> values = decadeValues(series, exponent);
+            for (std::size_t i = 0; i < values.size(); ++i) {
+                const long index = exponent * size + static_cast<long>(i);
+                const double v = values[i];
+                ASSERT_EQ(ladder.value(index), v) << index;
+                EXPECT_EQ(ladder.floorIndex(v), index) << v;
+                EXPECT_EQ(ladder.indexOf(v), index) << v;
+                EXPECT_EQ(ladder.floorIndex(std::nextafter(v, 0.0)), index - 1) << v;
+                // Between two values, the lower one; from any starting point.
+                const double between = v * (1 + 1e-6);
+                for (const long hint : {index - 200, index - 2, index, index + 1, index + 90})
+                    EXPECT_EQ(ladder.floorIndex(between, hint), index) << v << " from " << hint;
+            }
+        }
+    }
+}
+
+TEST(StandardSeries, LadderCountsSignificantDigits)
+{
+    const struct {
+        Series series;
+        double value;
+        int digits;
+    } cases[] = {{Series::E24, 1, 1},    {Series::E24, 20, 1},  {Series::E24, 7.5, 2},  {Series::E24, 0.011, 2},
+                 {Series::E96, 1.58, 3}, {Series::E96, 200, 1}, {Series::E192, 1.01, 3}};
+    for (const auto& c : cases) {
+        const SeriesLadder ladder(c.series);
+        EXPECT_EQ(ladder.digits(ladder.indexOf(c.value)), c.digits) << c.value;
+    }
 }
 
 } // namespace

@@ -54,7 +54,7 @@ TEST_P(StageNetlists, StandardDesignSimulatesToItsReportedOutputs)
     const StageCase& c = GetParam();
     for (const standard::Series series : {standard::Series::E12, standard::Series::E96}) {
         SCOPED_TRACE(std::string(standard::seriesName(series)));
-        const standard::Design design = stage().design(workedExample(), series);
+        const standard::Design design = stage().design(workedExample(), series, std::nullopt);
         ASSERT_FALSE(design.outputs.empty());
         const auto run = runNgspice(*ngspice_, stage().netlist(workedExample(), &design), c.calculator);
         // The output at the sensor's maximum is the first output whose point is not its minimum.

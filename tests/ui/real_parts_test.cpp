@@ -2,16 +2,18 @@
 // live without a press or a message box, tables that agree with the core, the presence of band, supply,
 // inverting stage and combinations, the choices kept across reopening, and the three actions.
 
+// The core first: its stage model has a member named `signals`, a word Qt's headers make a keyword.
+#include "core/calculators.h"
+#include "core/standard/design.h"
+#include "core/standard/real_parts.h"
+#include "core/standard/tolerance.h"
+
 #include "calculator_cases.h"
 #include "ui/calculator_form.h"
 #include "ui/real_parts/real_parts_view.h"
 #include "ui/real_parts_opener.h"
 #include "ui/window_tables.h"
 #include "window_test_support.h"
-
-#include "core/calculators.h"
-#include "core/standard/design.h"
-#include "core/standard/real_parts.h"
 
 #include <QAbstractSeries>
 #include <QAction>
@@ -147,11 +149,26 @@ CoreReport coreReport(const CalculatorDefinition& calculator, const std::vector<
     return made;
 }
 
+// What a new view starts with: E24, 1 %.
 standard::RealPartsOptions defaultOptions()
 {
     standard::RealPartsOptions options;
+    options.series = standard::Series::E24;
     options.tolerance = 0.01;
     return options;
+}
+
+// Sets a view's choice boxes: "positiveRail=15" puts 15 in the box named positiveRail.
+bool setChoices(QWidget* view, const QStringList& edits)
+{
+    for (const QString& edit : edits) {
+        const qsizetype at = edit.indexOf(u'=');
+        auto* box = in<QLineEdit>(view, edit.left(at));
+        if (!box)
+            return false;
+        box->setText(edit.mid(at + 1));
+    }
+    return true;
 }
 
 } // namespace
@@ -276,21 +293,20 @@ private slots:
         ui::RealPartsView* view = window.open();
         auto* parts = in<QTableWidget>(view, QStringLiteral("parts"));
         auto* outputs = in<QTableWidget>(view, QStringLiteral("outputs"));
-        QCOMPARE(row(parts, 0), (QStringList{"R", "75.7500", "75", "kohm", "-0.99"}));
-        QCOMPARE(row(parts, 1), (QStringList{"R1", "18.3906", "18", "kohm", "-2.12"}));
+        // R and R1 of the worked example, and the parts the core picks for them together.
+        QCOMPARE(column(parts, 0), (QStringList{"R", "R1"}));
+        QCOMPARE(column(parts, 1), (QStringList{"75.7500", "18.3906"}));
+        QCOMPARE(column(parts, 2), (QStringList{"82", "18"}));
         QCOMPARE(column(outputs, 0), (QStringList{"Vo(Imin)", "Vo(Imax)"}));
+        QCOMPARE(column(outputs, 3), (QStringList{"1.2482", "4.5282"}));
 
         window.type(QStringLiteral("Text1"), QStringLiteral("0.3"));
-        const CoreReport core = coreReport(window.form().calculator(), window.form().boxTexts(), defaultOptions());
         QCOMPARE(window.form().boxTexts().front(), std::string("0.3"));
-        const auto& part = core.report.design.parts;
-        QCOMPARE(row(parts, 0).mid(0, 2),
-                 (QStringList{"R", QString::fromStdString(formatFixed(part[0].exact, 4, "."))}));
-        QVERIFY(row(parts, 0) != (QStringList{"R", "75.7500", "75", "kohm", "-0.99"}));
+        QCOMPARE(column(parts, 1), (QStringList{"91.8182", "17.6945"}));
+        QCOMPARE(column(outputs, 3), (QStringList{"1.8222", "4.5282"}));
         QCOMPARE(in<QLineEdit>(view, QStringLiteral("commandLine"))->text(),
-                 QString::fromStdString(standard::equivalentCommandLine(window.form().calculator(),
-                                                                        window.form().boxTexts(), defaultOptions())));
-        QVERIFY(in<QLineEdit>(view, QStringLiteral("commandLine"))->text().contains(QStringLiteral("Imin=0.3 ")));
+                 QStringLiteral("velandra-calc corrente Imin=0.3 Imax=0.333 Vomax=4.63 Vomin=1.6 Vref=5 --serie E24 "
+                                "--tolleranza 1"));
         QCOMPARE(window.form().findChild<QLabel*>(QStringLiteral("Label8"))->text(), QString());
         QCOMPARE(QApplication::activeModalWidget(), nullptr);
     }
@@ -349,24 +365,30 @@ private slots:
             QVERIFY2(action->isEnabled(), qPrintable(action->text()));
     }
 
-    // Every row of both tables, against the core's own lines for the same inputs and series
-    // ("R=75 kohm (-0.99 %)", "Vo(Imin)=1.1417 V (voluto 1.6000)"), in the locale's decimal symbol.
+    // Every row of both tables, against the core's own lines for the same inputs and choices
+    // ("R1=18 kohm + 430 ohm in serie = 18.43 kohm (+0.21 %)", "Vo(Imin)=1.2482 V (voluto 1.6000, -11.61 % dello
+    // span), con tolleranza 1 %: da 1.0080 a 1.4885 V"), in the locale's decimal symbol.
     void tablesAgreeWithTheCore_data()
     {
         QTest::addColumn<int>("slot");
         QTest::addColumn<int>("series");
+        QTest::addColumn<int>("tolerance"); // index among the offered ones
+        QTest::addColumn<QString>("maxError");
         QTest::addColumn<QLocale>("locale");
-        QTest::newRow("Form2 E24") << 0 << int(standard::Series::E24) << QLocale::c();
-        QTest::newRow("Form3 E12") << 1 << int(standard::Series::E12) << QLocale::c();
-        QTest::newRow("Form4 E96") << 2 << int(standard::Series::E96) << QLocale::c();
-        QTest::newRow("Form5 E3") << 3 << int(standard::Series::E3) << QLocale::c();
+        QTest::newRow("Form2 E24 1 %") << 0 << int(standard::Series::E24) << 3 << "" << QLocale::c();
+        QTest::newRow("Form2 E24 pairs within 1 %") << 0 << int(standard::Series::E24) << 3 << "1" << QLocale::c();
+        QTest::newRow("Form3 E12 5 %") << 1 << int(standard::Series::E12) << 5 << "" << QLocale::c();
+        QTest::newRow("Form4 E96 0.1 %") << 2 << int(standard::Series::E96) << 0 << "" << QLocale::c();
+        QTest::newRow("Form5 E3 10 %") << 3 << int(standard::Series::E3) << 6 << "" << QLocale::c();
         QTest::newRow("Form2 E192 it_IT")
-            << 0 << int(standard::Series::E192) << QLocale(QLocale::Italian, QLocale::Italy);
+            << 0 << int(standard::Series::E192) << 4 << "0.5" << QLocale(QLocale::Italian, QLocale::Italy);
     }
     void tablesAgreeWithTheCore()
     {
         QFETCH(int, slot);
         QFETCH(int, series);
+        QFETCH(int, tolerance);
+        QFETCH(QString, maxError);
         QFETCH(QLocale, locale);
         QLocale::setDefault(locale);
         const std::string decimal = locale.decimalPoint().toStdString();
@@ -374,29 +396,46 @@ private slots:
         QVERIFY(window.ready());
         ui::RealPartsView* view = window.open();
         in<QComboBox>(view, QStringLiteral("series"))->setCurrentIndex(series);
+        in<QComboBox>(view, QStringLiteral("tolerance"))->setCurrentIndex(tolerance);
+        QVERIFY(setChoices(view, {QStringLiteral("maxError=") + maxError}));
         QLocale::setDefault(QLocale::c());
 
-        standard::RealPartsOptions options = defaultOptions();
+        standard::RealPartsOptions options;
         options.series = static_cast<standard::Series>(series);
+        const double offered[] = {0.1, 0.25, 0.5, 1, 2, 5, 10};
+        options.tolerance = offered[tolerance] / 100;
+        if (!maxError.isEmpty())
+            options.maxOutputError = maxError.toDouble();
         const CoreReport core = coreReport(window.form().calculator(), window.form().boxTexts(), options);
         const standard::Design& design = core.report.design;
         auto* parts = in<QTableWidget>(view, QStringLiteral("parts"));
         QCOMPARE(parts->rowCount(), static_cast<int>(design.parts.size()));
         for (int r = 0; r < parts->rowCount(); ++r) {
             const QStringList cells = row(parts, r);
+            const standard::Part& part = design.parts[static_cast<std::size_t>(r)];
             QCOMPARE(QStringLiteral("%1=%2 %3 (%4 %)").arg(cells[0], cells[2], cells[3], cells[4]),
-                     QString::fromStdString(standard::formatPart(design.parts[static_cast<std::size_t>(r)], decimal)));
-            QCOMPARE(cells[1],
-                     QString::fromStdString(formatFixed(design.parts[static_cast<std::size_t>(r)].exact, 4, decimal)));
+                     QString::fromStdString(standard::formatPart(part, decimal)));
+            QCOMPARE(cells[1], QString::fromStdString(formatFixed(part.exact, 4, decimal)));
         }
-        // The outputs of the design, after the zero end of a bridge when the range starts there.
+        if (!maxError.isEmpty() && locale == QLocale::c())
+            QVERIFY2(std::any_of(design.parts.begin(), design.parts.end(),
+                                 [](const standard::Part& p) { return p.combination.has_value(); }),
+                     "the case meant to show a pair has none");
+        // The outputs of the design with their bands, after the zero end of a bridge.
         auto* outputs = in<QTableWidget>(view, QStringLiteral("outputs"));
         const int first = outputs->rowCount() - static_cast<int>(design.outputs.size());
         QCOMPARE(first, slot >= 2 ? 1 : 0);
         for (std::size_t i = 0; i < design.outputs.size(); ++i) {
             const QStringList cells = row(outputs, first + static_cast<int>(i));
-            QCOMPARE(QStringLiteral("%1=%2 %3 (voluto %4)").arg(cells[0], cells[3], cells[1], cells[2]),
-                     QString::fromStdString(standard::formatOutput(design.outputs[i], decimal)));
+            const QString error =
+                cells[4] == QStringLiteral("\u2014") ? QString() : QStringLiteral(", %1 % dello span").arg(cells[4]);
+            QVERIFY(core.report.bands[i]);
+            QCOMPARE(QStringLiteral("%1=%2 %3 (voluto %4%5), con tolleranza %6: da %7 a %8 %3")
+                         .arg(cells[0], cells[3], cells[1], cells[2], error,
+                              QString::fromStdString(standard::formatTolerance(*options.tolerance, decimal)), cells[5],
+                              cells[6]),
+                     QString::fromStdString(standard::formatOutputBand(design.outputs[i], *core.report.bands[i],
+                                                                       *options.tolerance, decimal)));
         }
         if (first == 1) {
             const QString zero = QString::fromStdString(formatFixed(0, 4, decimal));
@@ -404,93 +443,87 @@ private slots:
         }
     }
 
-    // What the core gives beyond the stub shows when present: bands in the outputs table and shaded in
-    // the plot, violations in red, the inverting stage's rows, a combination's two values; absent, none
-    // of it shows.
+    // What the report holds shows, and only that: the band in the outputs table and shaded in the plot, the
+    // supply violations in red with the rails drawn, the inverting stage's rows after the linearized bridge;
+    // a report without a band shows none.
     void showsWhatTheReportHolds_data()
     {
-        QTest::addColumn<bool>("full");
-        QTest::newRow("stub report") << false;
-        QTest::newRow("full report") << true;
+        QTest::addColumn<QStringList>("choices");
+        QTest::addColumn<bool>("band");
+        QTest::newRow("band") << QStringList{} << true;
+        QTest::newRow("full scale 5 V, supply 5 V")
+            << QStringList{"fullScale=5", "negativeRail=-5", "positiveRail=5"} << true;
+        QTest::newRow("no band") << QStringList{} << false;
     }
     void showsWhatTheReportHolds()
     {
-        QFETCH(bool, full);
+        QFETCH(QStringList, choices);
+        QFETCH(bool, band);
+        const bool inverting = !choices.isEmpty();
         OpenWindow window(3);
         QVERIFY(window.ready());
         ui::RealPartsView* view = window.open();
-        standard::RealPartsOptions options = defaultOptions();
-        CoreReport core = coreReport(window.form().calculator(), window.form().boxTexts(), options);
-        standard::RealPartsReport& report = core.report;
-        if (full) {
-            options.supply = standard::Supply{-0.05, 0.05, 0.01}; // tight, so the output crosses it
-            options.fullScale = 5;
-            report.combinations[0] = standard::Combination{22, 2, false};
-            report.bands[0] = standard::Band{-77.8, -76.2};
-            for (standard::TransferPoint& point : report.transfer.points)
-                point.band = standard::Band{*point.standard * 1.01 - 0.2, *point.standard * 0.99 + 0.2};
-            report.violations.push_back({"Vo", "DR", -0.077, -0.04, "Vo supera il limite di -0,04 V con ΔR massimo."});
-            standard::InvertingStage stage;
-            stage.gain = -64.935;
-            stage.rin = {"Rin", 10, 10, "kohm", 0};
-            stage.rf = {"Rf", 649, 649.35, "kohm", -0.0005};
-            stage.output = 4.9974;
-            stage.wanted = 5;
-            stage.band = standard::Band{4.91, 5.08};
-            report.inverting = stage;
+        QVERIFY(setChoices(view, choices));
+        if (!band) {
+            // The same report with its band taken away, as a core that could not compute it gives it.
+            CoreReport core = coreReport(window.form().calculator(), window.form().boxTexts(), defaultOptions());
+            for (auto& each : core.report.bands)
+                each.reset();
+            for (standard::TransferPoint& point : core.report.transfer.points)
+                point.bandMin = point.bandMax = std::nullopt;
+            view->showReport(core.report);
         }
-        view->showReport(core.outcome, report, options);
 
         auto* parts = in<QTableWidget>(view, QStringLiteral("parts"));
         auto* outputs = in<QTableWidget>(view, QStringLiteral("outputs"));
         auto* violations = in<QLabel>(view, QStringLiteral("violations"));
         auto* chart = in<QChartView>(view, QStringLiteral("transferChart"));
         const QStringList partNames =
-            full ? QStringList{"R1", "Rin (invertente)", "Rf (invertente)"} : QStringList{"R1"};
+            inverting ? QStringList{"R1", "Rin (invertente)", "Rf (invertente)"} : QStringList{"R1"};
         QCOMPARE(column(parts, 0), partNames);
-        QCOMPARE(row(parts, 0)[2], full ? QStringLiteral("22 + 2 (in serie)") : QStringLiteral("24"));
-        // ΔR = 0, Vo(DR), I, and the inverting stage's output.
-        QCOMPARE(outputs->rowCount(), full ? 4 : 3);
-        const QStringList atDr = row(outputs, 1);
-        QCOMPARE(atDr[0], QStringLiteral("Vo(DR)"));
-        QCOMPARE(atDr.mid(4), full ? (QStringList{"-77.8000", "-76.2000"}) : (QStringList{"\u2014", "\u2014"}));
-        QCOMPARE(outputs->item(1, 0)->foreground().color() == QColor(190, 0, 0), full);
-        if (full)
-            QCOMPARE(row(outputs, 3),
-                     (QStringList{"Vu invertente (fondo scala)", "V", "5.0000", "4.9974", "4.9100", "5.0800"}));
-        QCOMPARE(violations->isVisible(), full);
-        if (full) {
-            QCOMPARE(violations->text(), QStringLiteral("Vo supera il limite di -0,04 V con ΔR massimo."));
+        // dR = 0, Vo(DR), I, and the inverting stage's output.
+        const QStringList outputNames =
+            inverting ? QStringList{"Vo(dR=0)", "Vo(DR)", "I", "Vout(DR)"} : QStringList{"Vo(dR=0)", "Vo(DR)", "I"};
+        QCOMPARE(column(outputs, 0), outputNames);
+        QCOMPARE(row(outputs, 1).mid(5),
+                 band ? (QStringList{"-81.8106", "-72.2080"}) : (QStringList{"\u2014", "\u2014"}));
+        if (inverting) {
+            QCOMPARE(row(outputs, 3), (QStringList{"Vout(DR)", "V", "5.0000", "5.0050", "+0.10", "4.6006", "5.4251"}));
+            QVERIFY(in<QLabel>(view, QStringLiteral("notes"))->text().contains(QStringLiteral("Rf/Rin = 64.9351")));
+        }
+        QCOMPARE(violations->isVisible(), inverting);
+        if (inverting) {
+            QCOMPARE(violations->text(),
+                     QStringLiteral("Alimentazione: Vout (uscita dello stadio invertente) arriva a 5.4251 V con il "
+                                    "sensore a Ro + DR, 0.4251 V oltre il limite di 5.0000 V."));
             QCOMPARE(violations->palette().color(QPalette::WindowText), QColor(190, 0, 0));
-            QVERIFY(in<QLabel>(view, QStringLiteral("notes"))->text().contains(QStringLiteral("guadagno -64.9350")));
         }
 
-        const QStringList expected = full ? QStringList{"Banda di tolleranza (1 %)",
-                                                        "Uscita voluta",
-                                                        "Con i valori di serie",
-                                                        "Estremi voluti",
-                                                        "Alimentazioni",
-                                                        "Alimentazioni",
-                                                        "Limiti con il margine",
-                                                        "Limiti con il margine"}
-                                          : QStringList{"Uscita voluta", "Con i valori di serie", "Estremi voluti"};
+        QStringList expected{"Uscita voluta", "Con i valori di serie", "Estremi voluti"};
+        if (band)
+            expected.prepend(QStringLiteral("Banda di tolleranza (1 %)"));
+        if (inverting)
+            expected << "Alimentazioni"
+                     << "Alimentazioni";
         QCOMPARE(seriesNames(view), expected);
-        if (full) {
-            // Rails and headroom in the output's unit (mV), one legend entry each.
+        if (inverting) {
+            // Rails in the output's unit (mV), one legend entry for the two.
             auto* rail = qobject_cast<QLineSeries*>(chart->chart()->series().at(4));
-            QCOMPARE(rail->at(0).y(), -50.0);
+            QCOMPARE(rail->at(0).y(), -5000.0);
             auto shownMarkers = [&] {
                 int shown = 0;
                 for (QLegendMarker* marker : chart->chart()->legend()->markers())
                     shown += marker->isVisible();
                 return shown;
             };
-            QTRY_COMPARE(shownMarkers(), 6);
+            QTRY_COMPARE(shownMarkers(), 5);
         }
         const QString description = chart->accessibleDescription();
-        QVERIFY2(description.contains(QStringLiteral("uscita voluta da 0.0000 a -77.0000 mV")),
+        QVERIFY2(description.startsWith(QStringLiteral("Vo in mV in funzione di dR da 0.0000 a 385.0000 ohm; "
+                                                       "uscita voluta da 0.0000 a -77.0000 mV")),
                  qPrintable(description));
-        QVERIFY2(description.contains(full ? QStringLiteral("banda di tolleranza da -0.2000 a 0.2000 mV all'inizio")
+        QVERIFY2(description.contains(band ? QStringLiteral("banda di tolleranza da -4.0020 a 3.9988 mV all'inizio "
+                                                            "del campo, da -81.8106 a -72.2080 mV alla fine")
                                            : QStringLiteral("banda di tolleranza non disponibile")),
                  qPrintable(description));
     }
@@ -540,12 +573,7 @@ private slots:
         OpenWindow window(slot);
         QVERIFY(window.ready());
         ui::RealPartsView* view = window.open();
-        for (const QString& edit : edits) {
-            const qsizetype at = edit.indexOf(u'=');
-            auto* box = in<QLineEdit>(view, edit.left(at));
-            QVERIFY2(box, qPrintable(edit));
-            box->setText(edit.mid(at + 1));
-        }
+        QVERIFY(setChoices(view, edits));
         auto* problems = in<QLabel>(view, QStringLiteral("choiceProblems"));
         QCOMPARE(problems->isVisible(), !problem.isEmpty());
         QCOMPARE(problems->text(), problem);
@@ -615,28 +643,26 @@ private slots:
     }
 
     // "Salva netlist SPICE…" writes, under the name the dialog gives, the netlist of the standard design,
-    // which ngspice runs to the output the table shows.
+    // which ngspice runs to the output and the band ends the table shows.
     void savedNetlistRunsInNgspice_data()
     {
         QTest::addColumn<int>("slot");
         QTest::addColumn<QString>("measure");
         QTest::addColumn<QString>("output");
-        QTest::addColumn<double>("scale");
         QTest::newRow("Form2") << 0 << "vo_imax"
-                               << "Vo(Imax)" << 1.0;
+                               << "Vo(Imax)";
         QTest::newRow("Form3") << 1 << "vo_vmax"
-                               << "Vo(Vmax)" << 1.0;
+                               << "Vo(Vmax)";
         QTest::newRow("Form4") << 2 << "vo_vdmax"
-                               << "Vo(Vdmax)" << 1.0;
-        QTest::newRow("Form5") << 3 << "vo_dr"
-                               << "Vo(DR)" << 1000.0;
+                               << "Vo(Vdmax)";
+        QTest::newRow("Form5") << 3 << "vo_dr_mv"
+                               << "Vo(DR)";
     }
     void savedNetlistRunsInNgspice()
     {
         QFETCH(int, slot);
         QFETCH(QString, measure);
         QFETCH(QString, output);
-        QFETCH(double, scale);
         const QString ngspice = QStandardPaths::findExecutable(QStringLiteral("ngspice"));
         if (ngspice.isEmpty() && qEnvironmentVariableIsSet("CI"))
             QFAIL("ngspice is missing (apt-get install ngspice)");
@@ -663,18 +689,28 @@ private slots:
         run.start(ngspice, {QStringLiteral("-b"), path});
         QVERIFY(run.waitForFinished(30000));
         const QString printed = QString::fromLocal8Bit(run.readAll());
-        QCOMPARE(run.exitCode(), 0);
-        const QRegularExpressionMatch found =
-            QRegularExpression(QStringLiteral("^%1\\s*=\\s*(\\S+)").arg(measure), QRegularExpression::MultilineOption)
-                .match(printed);
-        QVERIFY2(found.hasMatch(), qPrintable(printed));
+        // ngspice -b ends with status 1 after a netlist's own .control block; what counts is what it says.
+        QCOMPARE(run.exitStatus(), QProcess::NormalExit);
+        QVERIFY2(!printed.contains(
+                     QRegularExpression(QStringLiteral("^\\s*error"), QRegularExpression::MultilineOption |
+                                                                          QRegularExpression::CaseInsensitiveOption)),
+                 qPrintable(printed));
         auto* outputs = in<QTableWidget>(view, QStringLiteral("outputs"));
         const int r = static_cast<int>(column(outputs, 0).indexOf(output));
         QVERIFY(r >= 0);
-        const double table = outputs->item(r, 3)->text().toDouble();
-        const double simulated = found.captured(1).toDouble() * scale;
-        QVERIFY2(std::abs(simulated - table) <= 1e-3 * std::abs(table) + 1e-4,
-                 qPrintable(QStringLiteral("%1 simulated, %2 in the table").arg(simulated).arg(table)));
+        // The nominal output, then the band's two ends.
+        const QList<std::pair<QString, int>> measures{{measure, 3}, {measure + "_min", 5}, {measure + "_max", 6}};
+        for (const auto& [name, cell] : measures) {
+            const QRegularExpressionMatch found =
+                QRegularExpression(QStringLiteral("^%1\\s*=\\s*(\\S+)").arg(name), QRegularExpression::MultilineOption)
+                    .match(printed);
+            QVERIFY2(found.hasMatch(), qPrintable(name + QStringLiteral(" not printed:\n") + printed));
+            const double table = outputs->item(r, cell)->text().toDouble();
+            const double simulated = found.captured(1).toDouble();
+            QVERIFY2(
+                std::abs(simulated - table) <= 1e-3 * std::abs(table) + 1e-4,
+                qPrintable(QStringLiteral("%1: %2 simulated, %3 in the table").arg(name).arg(simulated).arg(table)));
+        }
     }
 
     // A netlist that cannot be written says why on the status line, not in a box, and leaves no file.
@@ -760,13 +796,14 @@ private slots:
         QCOMPARE(QApplication::clipboard()->text(),
                  QStringLiteral("Resistenze\n"
                                 "Resistenza\tValore esatto\tValore di serie\tUnità\tScostamento [%]\n"
-                                "R\t75.7500\t75\tkohm\t-0.99\n"
+                                "R\t75.7500\t82\tkohm\t+8.25\n"
                                 "R1\t18.3906\t18\tkohm\t-2.12\n"
                                 "\n"
                                 "Uscite\n"
-                                "Uscita\tUnità\tVoluta\tCon i valori di serie\tBanda min\tBanda max\n"
-                                "Vo(Imin)\tV\t1.6000\t1.1417\t\u2014\t\u2014\n"
-                                "Vo(Imax)\tV\t4.6300\t4.1417\t\u2014\t\u2014\n"));
+                                "Uscita\tUnità\tVoluta\tCon i valori di serie\tErrore [% dello span]\tBanda min\t"
+                                "Banda max\n"
+                                "Vo(Imin)\tV\t1.6000\t1.2482\t-11.61\t1.0080\t1.4885\n"
+                                "Vo(Imax)\tV\t4.6300\t4.5282\t-3.36\t4.2552\t4.8013\n"));
         QCOMPARE(in<QLabel>(view, QStringLiteral("status"))->text(), QStringLiteral("Tabelle copiate negli appunti"));
     }
 

@@ -22,7 +22,7 @@ struct Remembered {
     int series = static_cast<int>(standard::Series::E24);
     int tolerance = kDefaultTolerance;
     QString maxError, negative, positive, margin;
-    QString commonMode = QStringLiteral("2.5");
+    QString commonMode = QString::fromStdString(shortestText(standard::kDefaultCommonMode));
     QString fullScale;
 };
 
@@ -108,8 +108,9 @@ ChoicesPanel::ChoicesPanel(std::string_view calculatorId, QWidget* parent)
     margin_ = addBox(QStringLiteral("Margine dalle alimentazioni"), QStringLiteral("railMargin"), QStringLiteral("V"),
                      QStringLiteral("vuoto: 0"), 1, 8);
     if (calculatorId_ == "ponte")
-        commonMode_ = addBox(QStringLiteral("Tensione di modo comune"), QStringLiteral("commonMode"),
-                             QStringLiteral("V"), QStringLiteral("vuoto: 2.5"), 2, 0);
+        commonMode_ =
+            addBox(QStringLiteral("Tensione di modo comune"), QStringLiteral("commonMode"), QStringLiteral("V"),
+                   QStringLiteral("vuoto: %1").arg(decimalText(standard::kDefaultCommonMode)), 2, 0);
     if (calculatorId_ == "linearizzato") {
         fullScale_ = addBox(QStringLiteral("Fondo scala dello stadio invertente"), QStringLiteral("fullScale"),
                             QStringLiteral("V"), QStringLiteral("vuoto: nessuno stadio"), 2, 0);

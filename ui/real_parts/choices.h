@@ -32,7 +32,7 @@ public:
 
     static void forgetAll(); // every calculator's kept choices
 
-signals:
+Q_SIGNALS:
     void changed();
 
 private:

@@ -4,7 +4,7 @@
 #include "ui/real_parts/report_tables.h"
 #include "ui/real_parts/transfer_chart.h"
 
-#include "core/standard/stage_adapters.h"
+#include "core/calculate.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -235,33 +235,28 @@ void RealPartsView::refresh()
     standard::RealPartsReport report;
     try {
         report = standard::realParts(*source_.calculator, outcome, reading.options);
-    } catch (const std::exception&) {
-        showRefusal(QStringLiteral("Con questi dati non si può costruire lo stadio con componenti reali."));
+    } catch (const std::exception& why) {
+        showRefusal(QStringLiteral("Con questi dati non si può costruire lo stadio con componenti reali: %1.")
+                        .arg(QString::fromStdString(why.what())));
         return;
     }
-    showReport(outcome, report, reading.options);
+    showReport(report);
 }
 
-void RealPartsView::showReport(const PressOutcome& outcome, const standard::RealPartsReport& report,
-                               const standard::RealPartsOptions& options)
+void RealPartsView::showReport(const standard::RealPartsReport& report)
 {
     report_ = report;
     const QString decimal = decimalSymbol();
     showRows(*parts_, partRows(report, decimal));
-    showRows(*outputs_, outputRows(report, source_.calculator->stage->sensorRange(outcome), decimal));
-
+    showRows(*outputs_, outputRows(report, decimal));
     QStringList violations;
-    for (const standard::SupplyViolation& violation : report.violations)
-        violations << QString::fromStdString(violation.line);
+    for (const std::string& line : report.violationLines)
+        violations << QString::fromStdString(line);
     setLines(violations_, violations);
-    QStringList notes;
-    for (const std::string& note : report.design.notes)
-        notes << QString::fromStdString(note);
-    if (report.inverting)
-        notes << QStringLiteral("Stadio invertente: guadagno %1.").arg(fixedText(report.inverting->gain, decimal));
-    setLines(notes_, notes);
+    setLines(notes_, reportNotes(report, decimal));
     design_->setCurrentIndex(0);
 
+    const standard::RealPartsOptions& options = report.options;
     chart_->plot(report.transfer, options.supply, options.tolerance.value_or(0) * 100, decimal);
     saveNetlist_->setEnabled(!report.netlist.empty());
     saveNetlist_->setToolTip(report.netlist.empty() ? QString::fromStdString(report.netlistProblem) : QString());

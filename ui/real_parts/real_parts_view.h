@@ -8,7 +8,6 @@
 #include "ui/real_parts/export.h"
 #include "ui/real_parts/view_source.h"
 
-#include "core/calculate.h"
 #include "core/standard/real_parts.h"
 
 #include <QWidget>
@@ -34,9 +33,8 @@ public:
 
     // Recomputes from the window's boxes and the view's choices.
     void refresh();
-    // Shows `report`, made from the successful press `outcome` with `options`.
-    void showReport(const PressOutcome& outcome, const standard::RealPartsReport& report,
-                    const standard::RealPartsOptions& options);
+    // Shows `report`, as made by the core from a successful press with its options.
+    void showReport(const standard::RealPartsReport& report);
 
     // What the three actions do once they have a file name; false with the reason on the status line.
     bool saveNetlist(const QString& path);

@@ -1,6 +1,7 @@
 #include "ui/real_parts/report_tables.h"
 
 #include "core/numbers.h"
+#include "core/standard/number_text.h"
 
 #include <QHeaderView>
 #include <QTableWidget>
@@ -10,45 +11,50 @@ namespace velandra::ui {
 namespace {
 
 const QString kNone = QStringLiteral("\u2014");
+const QColor kAlarm(190, 0, 0);
 
 QString utf8(const std::string& text)
 {
     return QString::fromStdString(text);
 }
 
-QString deviationText(double error, const QString& decimal)
+// The command line's own line of a part, "R1=18 kohm + 390 ohm in serie = 18.39 kohm (+0.00 %)", cut into
+// its series value ("18 kohm + 390 ohm in serie = 18.39") and its deviation ("+0.00").
+QStringList partRow(const QString& name, const standard::Part& part, const QString& decimal)
 {
-    const QString rounded = utf8(formatFixed(error * 100, 2, decimal.toStdString()));
-    return rounded.startsWith(QLatin1Char('-')) ? rounded : QLatin1Char('+') + rounded;
+    const QString line = utf8(standard::formatPart(part, decimal.toStdString()));
+    const QString unit = utf8(part.unit);
+    const qsizetype open = line.lastIndexOf(QStringLiteral(" ("));
+    QString value = line.mid(line.indexOf(QLatin1Char('=')) + 1, open - line.indexOf(QLatin1Char('=')) - 1);
+    if (value.endsWith(QLatin1Char(' ') + unit))
+        value.chop(unit.size() + 1);
+    QString deviation = line.mid(open + 2);
+    deviation.chop(QStringLiteral(" %)").size());
+    return {name, fixedText(part.exact, decimal), value, unit, deviation};
 }
 
-QString combinationText(const standard::Combination& pair, const QString& decimal)
+// The error against the output's span as the command line writes it ("-11.61"); none without a span.
+QString spanErrorText(const standard::Output& output, const QString& decimal)
 {
-    return QStringLiteral("%1 %2 %3 (%4)")
-        .arg(seriesValueText(pair.first, decimal), pair.parallel ? QStringLiteral("\u2225") : QStringLiteral("+"),
-             seriesValueText(pair.second, decimal),
-             pair.parallel ? QStringLiteral("in parallelo") : QStringLiteral("in serie"));
+    if (output.span <= 0)
+        return kNone;
+    const QString text = utf8(standard::fixedText(output.spanError * 100, 2, decimal.toStdString()));
+    return text.startsWith(QLatin1Char('-')) ? text : QLatin1Char('+') + text;
 }
 
-QStringList partRow(const QString& name, const standard::Part& part, const QString& seriesText, const QString& decimal)
+QStringList outputRow(const QString& name, const QString& unit, std::optional<double> wanted,
+                      std::optional<double> nominal, const QString& error, std::optional<double> bandMin,
+                      std::optional<double> bandMax, const QString& decimal)
 {
-    return {name, fixedText(part.exact, decimal), seriesText, utf8(part.unit), deviationText(part.error, decimal)};
-}
-
-QStringList outputRow(const QString& name, const QString& unit, double wanted, std::optional<double> nominal,
-                      const std::optional<standard::Band>& band, const QString& decimal)
-{
-    return {name,
-            unit,
-            fixedText(wanted, decimal),
-            nominal ? fixedText(*nominal, decimal) : kNone,
-            band ? fixedText(band->min, decimal) : kNone,
-            band ? fixedText(band->max, decimal) : kNone};
+    auto number = [&](std::optional<double> value) { return value ? fixedText(*value, decimal) : kNone; };
+    return {name, unit, number(wanted), number(nominal), error, number(bandMin), number(bandMax)};
 }
 
 bool violatedAt(const standard::RealPartsReport& report, const std::string& point)
 {
-    for (const standard::SupplyViolation& violation : report.violations)
+    if (!report.supply || point.empty())
+        return false;
+    for (const standard::SupplyViolation& violation : report.supply->violations)
         if (violation.node == "Vo" && violation.at == point)
             return true;
     return false;
@@ -61,73 +67,90 @@ QString fixedText(double value, const QString& decimal)
     return utf8(formatFixed(value, kResultDecimals, decimal.toStdString()));
 }
 
-QString seriesValueText(double value, const QString& decimal)
-{
-    // The command line's own writing of a series value: "R=75 kohm (-0.99 %)" gives "75".
-    const QString text = utf8(standard::formatPart({"", value, value, "", 0}, decimal.toStdString()));
-    return text.section(QLatin1Char('='), 1).section(QLatin1Char(' '), 0, 0);
-}
-
 TableRows partRows(const standard::RealPartsReport& report, const QString& decimal)
 {
     TableRows table{{QStringLiteral("Resistenza"), QStringLiteral("Valore esatto"), QStringLiteral("Valore di serie"),
                      QStringLiteral("Unità"), QStringLiteral("Scostamento [%]")},
                     {},
                     {}};
-    const auto& parts = report.design.parts;
-    for (std::size_t i = 0; i < parts.size(); ++i) {
-        const auto& pair = i < report.combinations.size() ? report.combinations[i] : std::nullopt;
-        table.rows << partRow(utf8(parts[i].name), parts[i],
-                              pair ? combinationText(*pair, decimal) : seriesValueText(parts[i].value, decimal),
-                              decimal);
+    for (const standard::Part& part : report.design.parts) {
+        table.rows << partRow(utf8(part.name), part, decimal);
         table.alarms << false;
     }
-    if (report.inverting) {
-        for (const standard::Part* part : {&report.inverting->rin, &report.inverting->rf}) {
-            const QString name =
-                utf8(part->name.empty() ? (part == &report.inverting->rin ? "Rin" : "Rf") : part->name);
-            table.rows << partRow(name + QStringLiteral(" (invertente)"), *part, seriesValueText(part->value, decimal),
-                                  decimal);
+    if (const auto& inverting = report.invertingSummary) {
+        for (const auto* part : {&inverting->rin, &inverting->rf}) {
+            if (!*part)
+                continue;
+            table.rows << partRow(utf8((*part)->name) + QStringLiteral(" (invertente)"), **part, decimal);
             table.alarms << false;
         }
     }
     return table;
 }
 
-TableRows outputRows(const standard::RealPartsReport& report, const standard::SensorRange& range,
-                     const QString& decimal)
+TableRows outputRows(const standard::RealPartsReport& report, const QString& decimal)
 {
     TableRows table{{QStringLiteral("Uscita"), QStringLiteral("Unità"), QStringLiteral("Voluta"),
-                     QStringLiteral("Con i valori di serie"), QStringLiteral("Banda min"), QStringLiteral("Banda max")},
+                     QStringLiteral("Con i valori di serie"), QStringLiteral("Errore [% dello span]"),
+                     QStringLiteral("Banda min"), QStringLiteral("Banda max")},
                     {},
                     {}};
-    const auto& points = report.transfer.points;
-    // Where the stage gives its output at an end of the range with no output of its own (the zero of a
-    // bridge), that end comes from the transfer curve.
-    auto addEnd = [&](const std::string& point, const standard::TransferPoint* end) {
-        if (!point.empty() || !end)
+    const standard::TransferCurve& curve = report.transfer;
+    // An end of the range the design has no output for (the zero of a bridge) is read off the curve.
+    auto addEnd = [&](standard::SensorEnd end) {
+        if (!report.exactStage || curve.points.empty())
             return;
-        const QString name =
-            QStringLiteral("Vo(%1=%2)").arg(utf8(report.transfer.quantity), seriesValueText(end->quantity, decimal));
-        table.rows << outputRow(name, utf8(report.transfer.outputUnit), end->exact, end->standard, end->band, decimal);
+        const std::string& point = report.exactStage->sensor.point(end);
+        for (const standard::Output& output : report.design.outputs)
+            if (!output.point.empty() && output.point == point)
+                return;
+        const standard::TransferPoint& at =
+            end == standard::SensorEnd::Min ? curve.points.front() : curve.points.back();
+        const QString name = QStringLiteral("%1(%2=%3)")
+                                 .arg(utf8(curve.output), utf8(curve.quantity),
+                                      utf8(standard::shortText(at.quantity, decimal.toStdString())));
+        table.rows << outputRow(name, utf8(curve.outputUnit), at.exact, at.standard, kNone, at.bandMin, at.bandMax,
+                                decimal);
         table.alarms << false;
     };
-    addEnd(range.lowPoint, points.empty() ? nullptr : &points.front());
+    addEnd(standard::SensorEnd::Min);
     const auto& outputs = report.design.outputs;
     for (std::size_t i = 0; i < outputs.size(); ++i) {
         const auto& band = i < report.bands.size() ? report.bands[i] : std::nullopt;
-        table.rows << outputRow(utf8(outputs[i].name), utf8(outputs[i].unit), outputs[i].wanted, outputs[i].value, band,
-                                decimal);
-        table.alarms << (!outputs[i].point.empty() && violatedAt(report, outputs[i].point));
+        table.rows << outputRow(utf8(outputs[i].name), utf8(outputs[i].unit), outputs[i].wanted, outputs[i].value,
+                                spanErrorText(outputs[i], decimal),
+                                band ? std::optional<double>(band->min) : std::nullopt,
+                                band ? std::optional<double>(band->max) : std::nullopt, decimal);
+        table.alarms << violatedAt(report, outputs[i].point);
     }
-    addEnd(range.highPoint, points.empty() ? nullptr : &points.back());
-    if (report.inverting) {
-        const standard::InvertingStage& stage = *report.inverting;
-        table.rows << outputRow(QStringLiteral("Vu invertente (fondo scala)"), QStringLiteral("V"), stage.wanted,
-                                stage.output, stage.band, decimal);
+    addEnd(standard::SensorEnd::Max);
+    if (const auto& inverting = report.invertingSummary; inverting && inverting->output) {
+        const standard::Output& output = *inverting->output;
+        const auto& band = inverting->band;
+        table.rows << outputRow(utf8(output.name), utf8(output.unit), output.wanted, output.value,
+                                spanErrorText(output, decimal), band ? std::optional<double>(band->min) : std::nullopt,
+                                band ? std::optional<double>(band->max) : std::nullopt, decimal);
         table.alarms << false;
     }
     return table;
+}
+
+QStringList reportNotes(const standard::RealPartsReport& report, const QString& decimal)
+{
+    const std::string symbol = decimal.toStdString();
+    QStringList notes;
+    for (const std::string& note : standard::designNotes(report.design, symbol))
+        notes << utf8(note);
+    if (report.inverting) {
+        notes << QStringLiteral("Stadio invertente dopo il ponte: Rf/Rin = %1 (Vout = -Rf/Rin*Vo).")
+                     .arg(fixedText(report.inverting->gain, decimal));
+        for (const std::string& note : standard::designNotes(report.inverting->design, symbol))
+            notes << utf8(note);
+    }
+    if (report.supply)
+        for (const std::string& note : report.supply->notes)
+            notes << utf8(note);
+    return notes;
 }
 
 void showRows(QTableWidget& table, const TableRows& rows)
@@ -143,7 +166,7 @@ void showRows(QTableWidget& table, const TableRows& rows)
             item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
             item->setTextAlignment(c == 0 ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignRight | Qt::AlignVCenter);
             if (rows.alarms.value(r))
-                item->setForeground(QColor(190, 0, 0));
+                item->setForeground(kAlarm);
             table.setItem(r, c, item);
         }
     }

@@ -102,8 +102,10 @@ void TransferChart::plot(const standard::TransferCurve& curve, const std::option
         return;
     // Rails are volts; a stage whose output is in millivolts draws them in millivolts.
     const double scale = curve.outputUnit == "mV" ? 1000 : 1;
+    // A line is drawn where every point of it is a finite number; the core leaves out those that are not.
+    const bool wantedLine = std::all_of(points.begin(), points.end(), [](const auto& p) { return p.exact; });
     const bool standardLine = std::all_of(points.begin(), points.end(), [](const auto& p) { return p.standard; });
-    const bool band = std::all_of(points.begin(), points.end(), [](const auto& p) { return p.band; });
+    const bool band = std::all_of(points.begin(), points.end(), [](const auto& p) { return p.bandMin && p.bandMax; });
 
     double low = std::numeric_limits<double>::infinity(), high = -low;
     auto include = [&](double y) {
@@ -115,17 +117,19 @@ void TransferChart::plot(const standard::TransferCurve& curve, const std::option
     auto* upper = new QLineSeries;
     auto* lower = new QLineSeries;
     for (const standard::TransferPoint& p : points) {
-        wanted->append(p.quantity, p.exact);
-        include(p.exact);
+        if (wantedLine) {
+            wanted->append(p.quantity, *p.exact);
+            include(*p.exact);
+        }
         if (standardLine) {
             real->append(p.quantity, *p.standard);
             include(*p.standard);
         }
         if (band) {
-            upper->append(p.quantity, p.band->max);
-            lower->append(p.quantity, p.band->min);
-            include(p.band->min);
-            include(p.band->max);
+            upper->append(p.quantity, *p.bandMax);
+            lower->append(p.quantity, *p.bandMin);
+            include(*p.bandMin);
+            include(*p.bandMax);
         }
     }
     std::vector<QAbstractSeries*> shown;
@@ -142,7 +146,10 @@ void TransferChart::plot(const standard::TransferCurve& curve, const std::option
         delete upper;
         delete lower;
     }
-    shown.push_back(wanted);
+    if (wantedLine)
+        shown.push_back(wanted);
+    else
+        delete wanted;
     if (standardLine)
         shown.push_back(real);
     else
@@ -154,8 +161,11 @@ void TransferChart::plot(const standard::TransferCurve& curve, const std::option
     ends->setMarkerSize(9);
     ends->setColor(kWanted);
     ends->setBorderColor(Qt::white);
-    ends->append(points.front().quantity, points.front().exact);
-    ends->append(points.back().quantity, points.back().exact);
+    for (const standard::TransferPoint* end : {&points.front(), &points.back()})
+        if (end->exact) {
+            ends->append(end->quantity, *end->exact);
+            include(*end->exact);
+        }
     shown.push_back(ends);
 
     const double x0 = points.front().quantity, x1 = points.back().quantity;
@@ -188,10 +198,12 @@ void TransferChart::plot(const standard::TransferCurve& curve, const std::option
     // A little room at both ends, so the end markers show whole; ticks at round numbers all the same.
     const double xPad = x1 != x0 ? std::abs(x1 - x0) * 0.03 : std::max(std::abs(x0) * 0.05, 1.0);
     setAxisRange(axisX_, std::min(x0, x1) - xPad, std::max(x0, x1) + xPad);
+    if (!std::isfinite(low)) // nothing finite to draw
+        low = high = 0;
     const double yPad = high > low ? (high - low) * 0.06 : std::max(std::abs(high) * 0.05, 1.0);
     setAxisRange(axisY_, low - yPad, high + yPad);
     axisX_->setTitleText(QStringLiteral("%1 [%2]").arg(utf8(curve.quantity), utf8(curve.unit)));
-    axisY_->setTitleText(QStringLiteral("Vo [%1]").arg(utf8(curve.outputUnit)));
+    axisY_->setTitleText(QStringLiteral("%1 [%2]").arg(utf8(curve.output), utf8(curve.outputUnit)));
 
     summary_ = describe(curve, supply, scale, decimal);
     setAccessibleDescription(summary_);
@@ -212,16 +224,18 @@ QString TransferChart::describe(const standard::TransferCurve& curve, const std:
     const QString unit = utf8(curve.outputUnit);
     auto number = [&](double value) { return fixedText(value, decimal); };
     QStringList parts;
-    parts << QStringLiteral("Vo in %1 in funzione di %2 da %3 a %4 %5")
-                 .arg(unit, utf8(curve.quantity), number(first.quantity), number(last.quantity), utf8(curve.unit));
-    parts << QStringLiteral("uscita voluta da %1 a %2 %3").arg(number(first.exact), number(last.exact), unit);
+    parts << QStringLiteral("%1 in %2 in funzione di %3 da %4 a %5 %6")
+                 .arg(utf8(curve.output), unit, utf8(curve.quantity), number(first.quantity), number(last.quantity),
+                      utf8(curve.unit));
+    if (first.exact && last.exact)
+        parts << QStringLiteral("uscita voluta da %1 a %2 %3").arg(number(*first.exact), number(*last.exact), unit);
     if (first.standard && last.standard)
         parts << QStringLiteral("con i valori di serie da %1 a %2 %3")
                      .arg(number(*first.standard), number(*last.standard), unit);
-    if (first.band && last.band)
+    if (first.bandMin && first.bandMax && last.bandMin && last.bandMax)
         parts << QStringLiteral("banda di tolleranza da %1 a %2 %3 all'inizio del campo, da %4 a %5 %3 alla fine")
-                     .arg(number(first.band->min), number(first.band->max), unit, number(last.band->min),
-                          number(last.band->max));
+                     .arg(number(*first.bandMin), number(*first.bandMax), unit, number(*last.bandMin),
+                          number(*last.bandMax));
     else
         parts << QStringLiteral("banda di tolleranza non disponibile");
     if (supply)

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/standard/design.h"
+#include "core/standard/series.h"
+#include "core/standard/stage_model.h"
+#include "core/standard/tolerance.h"
+
+// The inverting amplifier after the linearized bridge, which turns the
+// bridge's small full-scale Vo into the wanted full-scale voltage:
+// Vout = -(Rf/Rin)*Vo.
+
+namespace velandra::standard {
+
+struct InvertingStage {
+    // Rf/Rin that takes the bridge's full-scale Vo to the full scale: -VFS/Vo.
+    double gain = 0;
+    // Parts Rin and Rf (with a series; Rin is taken as it comes and Rf carries
+    // the ratio error), the output Vout(DR) in V, and Italian notes when the
+    // stage cannot be designed.
+    Design design;
+    // The bridge followed by the inverting stage; nullopt when it cannot be designed.
+    std::optional<Stage> stage;
+};
+
+// Adds the inverting stage (kohm) after the stage's first signal, Vo: a new
+// op-amp output Vout, its output Vout(DR) at the sensor's maximum, and the
+// transfer table moves to Vout.
+Stage withInvertingStage(const Stage& bridge, double rin, double rf);
+
+// bridge is the linearized-bridge stage (exact, or standard with --serie);
+// fullScale in V. Without a series the pair is exact, drawn with Rin = 10 kohm.
+InvertingStage designInverting(const Stage& bridge, double fullScale, std::optional<Series> series);
+
+// "Stadio invertente: Rf/Rin = 64.9351 (Vout = -Rf/Rin*Vo)", parts, notes and
+// the output, with its band when band is given; one per line, each ending in '\n'.
+std::string formatInverting(const InvertingStage& inverting, const Band* band = nullptr, double tolerance = 0,
+                            std::string_view decimal = ".");
+
+} // namespace velandra::standard

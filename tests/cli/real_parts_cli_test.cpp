@@ -1,0 +1,200 @@
+// velandra-calc beyond the exact results: tolerance band, common mode, supply check, transfer table and
+// the inverting stage, as a script reads them (JSON and CSV), and their usage errors.
+
+#include "process_run.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+#include <map>
+#include <set>
+#include <sstream>
+
+namespace {
+
+using nlohmann::json;
+
+json runJson(const std::string& arguments)
+{
+    const ProcessRun run = runCalc(arguments + " --json");
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    return json::parse(run.out);
+}
+
+TEST(CliTolerance, EveryOutputBandHoldsItsNominalValue)
+{
+    const json report = runJson("corrente --serie E24 --tolleranza 1");
+    EXPECT_EQ(report.at("standard").at("tolerance"), 0.01);
+    for (const json& output : report.at("standard").at("outputs")) {
+        const double value = output.at("value");
+        EXPECT_LT(output.at("band").at("min").get<double>(), value);
+        EXPECT_GT(output.at("band").at("max").get<double>(), value);
+    }
+}
+
+TEST(CliTolerance, TheInAmpBandNarrowsWithTheToleranceAndNamesItsCommonMode)
+{
+    const auto width = [](const json& report) {
+        const json& band = report.at("standard").at("outputs").at(0).at("band");
+        return band.at("max").get<double>() - band.at("min").get<double>();
+    };
+    const json wide = runJson("ponte --serie E96 --tolleranza 1 --modo-comune 2.5");
+    const json narrow = runJson("ponte --serie E96 --tolleranza 0.1 --modo-comune 2.5");
+    EXPECT_EQ(wide.at("standard").at("common_mode"), 2.5);
+    EXPECT_NEAR(width(wide) / width(narrow), 10.0, 0.2);
+}
+
+TEST(CliSupply, TheInputAmplifiersLeaveATightSupplyAndNotAWideOne)
+{
+    const json tight = runJson("ponte --alimentazione 0,5 --margine 0.1");
+    std::set<std::string> nodes;
+    for (const json& violation : tight.at("supply").at("violations"))
+        nodes.insert(violation.at("node").get<std::string>());
+    EXPECT_TRUE(nodes.count("V1") && nodes.count("V2")) << tight.dump();
+    EXPECT_EQ(tight.at("supply").at("margin"), 0.1);
+    EXPECT_TRUE(runJson("ponte --alimentazione -15,15").at("supply").at("violations").empty());
+
+    const ProcessRun plain = runCalc("ponte --alimentazione 0,5 --margine 0.1");
+    EXPECT_EQ(plain.exitCode, 0) << "a supply warning is advice, not a failed calculation";
+    EXPECT_NE(plain.out.find("Alimentazione: V1 (uscita del primo amplificatore d'ingresso) arriva a 5.0000 V"),
+              std::string::npos)
+        << plain.out;
+}
+
+TEST(CliTable, RowsFromTheSensorMinimumToItsMaximumWithTheBandAroundTheStandardOutput)
+{
+    const ProcessRun run = runCalc("tensione --serie E12 --tolleranza 5 --tabella 8");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    std::istringstream lines(run.out);
+    std::string header;
+    std::getline(lines, header);
+    EXPECT_EQ(header, "V [V],Vo esatta [V],Vo standard [V],Vo min [V],Vo max [V]");
+    std::vector<std::vector<double>> rows;
+    for (std::string line; std::getline(lines, line);) {
+        std::vector<double> row;
+        std::istringstream cells(line);
+        for (std::string cell; std::getline(cells, cell, ',');)
+            row.push_back(std::stod(cell));
+        ASSERT_EQ(row.size(), 5u) << line;
+        EXPECT_LE(row[3], row[2]);
+        EXPECT_LE(row[2], row[4]);
+        rows.push_back(row);
+    }
+    ASSERT_EQ(rows.size(), 9u);
+    EXPECT_EQ(rows.front()[0], 0.273);
+    EXPECT_EQ(rows.back()[0], 0.373);
+    EXPECT_NEAR(rows.front()[1], 1.0, 1e-9); // the exact design meets the wanted ends
+    EXPECT_NEAR(rows.back()[1], 5.0, 1e-9);
+}
+
+TEST(CliInvertingStage, TakesTheBridgeFullScaleToTheWantedVoltage)
+{
+    const json report = runJson("linearizzato --serie E24 --amplifica 5 --tolleranza 1");
+    const json& stage = report.at("inverting_stage");
+    EXPECT_NEAR(stage.at("gain").get<double>(), 5.0 / 0.077, 1e-9);
+    const json& output = stage.at("outputs").at(0);
+    EXPECT_EQ(output.at("wanted"), 5.0);
+    EXPECT_NEAR(output.at("value").get<double>(), 5.0, 0.05);
+    EXPECT_LT(output.at("band").at("min").get<double>(), output.at("value").get<double>());
+}
+
+struct UsageCase {
+    std::string arguments;
+    std::string message;
+};
+
+std::ostream& operator<<(std::ostream& os, const UsageCase& c)
+{
+    return os << c.arguments;
+}
+
+class CliRealPartsUsage : public ::testing::TestWithParam<UsageCase> {};
+
+TEST_P(CliRealPartsUsage, IsOneItalianLineAndExitTwo)
+{
+    const ProcessRun run = runCalc(GetParam().arguments);
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_TRUE(run.out.empty());
+    EXPECT_EQ(run.err.substr(0, run.err.find('\n')), GetParam().message);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, CliRealPartsUsage,
+    ::testing::Values(
+        UsageCase{
+            "ponte --serie E24 --tolleranza 0",
+            "Valore non valido per --tolleranza: 0 (una percentuale oltre 0 e fino a 20, con il punto decimale)."},
+        UsageCase{"ponte --serie E24 --tolleranza 50",
+                  "Valore non valido per --tolleranza: 50 (una percentuale oltre 0 e fino a 20, con il punto "
+                  "decimale)."},
+        UsageCase{"ponte --serie E24 --tolleranza 1,5",
+                  "Valore non valido per --tolleranza: 1,5 (una percentuale oltre 0 e fino a 20, con il punto "
+                  "decimale)."},
+        UsageCase{"ponte --tolleranza 1", "--tolleranza vale solo insieme a --serie."},
+        UsageCase{"ponte --alimentazione 5,0",
+                  "Valore non valido per --alimentazione: 5,0 (VNEG,VPOS in V con VNEG minore di VPOS, per esempio "
+                  "0,5 o -15,15)."},
+        UsageCase{"ponte --alimentazione 0,5 --margine 3", "Con questo margine non resta spazio tra le alimentazioni."},
+        UsageCase{"ponte --margine 0.1", "--margine vale solo insieme a --alimentazione."},
+        UsageCase{"ponte --tabella 0", "Valore non valido per --tabella: 0 (un numero intero di passi da 1 a 10000)."},
+        UsageCase{"ponte --tabella 10001",
+                  "Valore non valido per --tabella: 10001 (un numero intero di passi da 1 a 10000)."},
+        UsageCase{"ponte --tabella 8 --json", "--tabella scrive CSV su stdout: non va insieme a --json."},
+        UsageCase{"corrente --modo-comune 2", "--modo-comune vale solo per il sensore ponte, non per corrente."},
+        UsageCase{"ponte --amplifica 5", "--amplifica vale solo per il sensore linearizzato, non per ponte."},
+        UsageCase{"linearizzato --amplifica 0",
+                  "Valore non valido per --amplifica: 0 (la tensione di fondo scala in V, non nulla)."}));
+
+} // namespace
+
+namespace {
+
+bool isE24(double kohm)
+{
+    static const double mantissas[] = {1.0, 1.1, 1.2, 1.3, 1.5, 1.6, 1.8, 2.0, 2.2, 2.4, 2.7, 3.0,
+                                       3.3, 3.6, 3.9, 4.3, 4.7, 5.1, 5.6, 6.2, 6.8, 7.5, 8.2, 9.1};
+    const double decade = std::pow(10.0, std::floor(std::log10(kohm)));
+    for (const double m : mantissas)
+        if (std::abs(kohm / decade - m) < 1e-9)
+            return true;
+    return false;
+}
+
+TEST(CliErrorLimit, PartsOfOneOrTwoSeriesValuesKeepEveryOutputWithinTheLimit)
+{
+    const json report = runJson("corrente --serie E24 --errore-max 0.1");
+    for (const json& part : report.at("standard").at("parts")) {
+        if (part.contains("combination")) {
+            for (const json& value : part.at("combination").at("values"))
+                EXPECT_TRUE(isE24(value.get<double>())) << part.dump();
+        } else {
+            EXPECT_TRUE(isE24(part.at("value").get<double>())) << part.dump();
+        }
+    }
+    std::map<std::string, double> outputs;
+    for (const json& output : report.at("standard").at("outputs")) {
+        EXPECT_LE(std::abs(output.at("span_error").get<double>()), 0.001) << output.dump();
+        outputs[output.at("name")] = output.at("value");
+    }
+    // Both resistors of a pair stand in the netlist, and the simulation lands where the report says.
+    const ProcessRun simulated = runShell("LC_ALL=C " + shellQuoted(VELANDRA_CALC) +
+                                          " corrente --serie E24 --errore-max 0.1 --spice - | ngspice -b /dev/stdin");
+    const auto measure = [&](const std::string& name) {
+        const std::size_t at = simulated.out.find(name + " = ");
+        return at == std::string::npos ? NAN : std::stod(simulated.out.substr(at + name.size() + 3));
+    };
+    EXPECT_NEAR(measure("vo_imin"), outputs.at("Vo(Imin)"), 1e-4) << simulated.out;
+    EXPECT_NEAR(measure("vo_imax"), outputs.at("Vo(Imax)"), 1e-4) << simulated.out;
+}
+
+TEST(CliErrorLimit, ALimitNoDesignReachesGivesANoteAndStillSucceeds)
+{
+    const ProcessRun run = runCalc("corrente --serie E3 --errore-max 0.0001");
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_NE(run.out.find("Nessuna scelta, nemmeno con due resistenze per parte, tiene ogni uscita entro"),
+              std::string::npos)
+        << run.out;
+}
+
+} // namespace

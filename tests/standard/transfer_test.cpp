@@ -1,0 +1,129 @@
+#include "core/standard/transfer.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+#include "core/standard/tolerance.h"
+#include "examples.h"
+
+namespace {
+
+using namespace velandra::standard;
+
+TEST(TransferTable, TensioneE12FivePercentInEightSteps)
+{
+    const Design design = designTensione(examples::tensione, examples::tensioneExact, Series::E12);
+    const Stage standard = *standardStage(examples::tensione, examples::tensioneExact, design);
+    const Stage exact = exactStage(examples::tensione, examples::tensioneExact);
+    const TransferTable table = transferTable(exact, &standard, 0.05, 8);
+    const std::vector<std::string> header{"V [V]", "Vo esatta [V]", "Vo standard [V]", "Vo min [V]", "Vo max [V]"};
+    EXPECT_EQ(table.header, header);
+    ASSERT_EQ(table.rows.size(), 9u);
+    for (std::size_t k = 0; k < table.rows.size(); ++k) {
+        SCOPED_TRACE(k);
+        const auto& row = table.rows[k];
+        ASSERT_EQ(row.size(), 5u);
+        for (const auto& cell : row)
+            ASSERT_TRUE(cell);
+        EXPECT_NEAR(*row[0], 0.273 + 0.0125 * static_cast<double>(k), 1e-12);
+        // The exact stage maps 0.273..0.373 V onto 1..5 V in even steps.
+        EXPECT_NEAR(*row[1], 1 + 0.5 * static_cast<double>(k), 1e-9);
+        EXPECT_LT(*row[3], *row[2]);
+        EXPECT_GT(*row[4], *row[2]);
+    }
+    EXPECT_TRUE(table.notes.empty());
+}
+
+TEST(TransferTable, EndsEqualTheOutputsOfEachStage)
+{
+    const Design corrente = designCorrente(examples::corrente, examples::correnteExact, Series::E24);
+    const Design tensione = designTensione(examples::tensione, examples::tensioneExact, Series::E6);
+    const Design ponte = designPonte(examples::ponte, examples::ponteExact, Series::E96);
+    const Design linearizzato = designLinearizzato(examples::linearizzato, examples::linearizzatoExact, Series::E12);
+    const struct {
+        const char* what;
+        Stage exact, standard;
+        const Design& design;
+        double exactLow, exactHigh; // the wanted outputs
+        std::size_t atMax;          // the design's output at the sensor's maximum
+        std::optional<std::size_t> atMin;
+    } cases[] = {
+        {"corrente", exactStage(examples::corrente, examples::correnteExact),
+         *standardStage(examples::corrente, examples::correnteExact, corrente), corrente, 1.6, 4.63, 1, 0},
+        {"tensione", exactStage(examples::tensione, examples::tensioneExact),
+         *standardStage(examples::tensione, examples::tensioneExact, tensione), tensione, 1, 5, 1, 0},
+        {"ponte",
+         exactStage(examples::ponte, examples::ponteExact),
+         *standardStage(examples::ponte, examples::ponteExact, ponte),
+         ponte,
+         0,
+         5,
+         0,
+         {}},
+        {"linearizzato",
+         exactStage(examples::linearizzato, examples::linearizzatoExact),
+         *standardStage(examples::linearizzato, examples::linearizzatoExact, linearizzato),
+         linearizzato,
+         0,
+         -77,
+         0,
+         {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const TransferTable table = transferTable(c.exact, &c.standard, 0.01, 3);
+        ASSERT_EQ(table.rows.size(), 4u);
+        const auto& first = table.rows.front();
+        const auto& last = table.rows.back();
+        EXPECT_EQ(*first[0], c.exact.sensor.min);
+        EXPECT_EQ(*last[0], c.exact.sensor.max);
+        EXPECT_NEAR(*first[1], c.exactLow, 1e-9);
+        EXPECT_NEAR(*last[1], c.exactHigh, 1e-9);
+        const std::vector<Band> bands = toleranceBands(c.standard, 0.01);
+        const auto expectOutput = [&](const auto& row, std::size_t output) {
+            EXPECT_NEAR(*row[2], c.design.outputs[output].value, 1e-9);
+            EXPECT_NEAR(*row[3], bands[output].min, 1e-9);
+            EXPECT_NEAR(*row[4], bands[output].max, 1e-9);
+        };
+        expectOutput(last, c.atMax);
+        if (c.atMin)
+            expectOutput(first, *c.atMin);
+    }
+}
+
+TEST(TransferTable, CsvHasOnlyTheColumnsAskedFor)
+{
+    const Stage exact = exactStage(examples::corrente, examples::correnteExact);
+    EXPECT_EQ(formatCsv(transferTable(exact, nullptr, std::nullopt, 1)), "I [mA],Vo esatta [V]\n"
+                                                                         "0.293,1.6\n"
+                                                                         "0.333,4.63\n");
+    const Stage standard = correnteStage(examples::corrente, 75, 18);
+    EXPECT_EQ(formatCsv(transferTable(exact, &standard, std::nullopt, 2)), "I [mA],Vo esatta [V],Vo standard [V]\n"
+                                                                           "0.293,1.6,1.141666667\n"
+                                                                           "0.313,3.115,2.641666667\n"
+                                                                           "0.333,4.63,4.141666667\n");
+}
+
+TEST(TransferTable, ValuesThatAreNotFiniteLeaveEmptyCells)
+{
+    // Ro = -24000 ohm cancels R1 = 24 kohm.
+    const Stage stage = linearizzatoStage({.ro = -24000, .dr = 385, .i = 0.2, .e = 5}, 24, 24);
+    const TransferTable table = transferTable(stage, &stage, std::nullopt, 1);
+    EXPECT_EQ(formatCsv(table), "dR [ohm],Vo esatta [mV],Vo standard [mV]\n0,,\n385,,\n");
+    ASSERT_EQ(table.notes.size(), 1u);
+    EXPECT_EQ(table.notes[0], "Tabella: 4 valori non sono numeri finiti e restano vuoti.");
+}
+
+TEST(TransferTable, RejectsStepsOutOfRangeAndToleranceWithoutStandardParts)
+{
+    const Stage exact = exactStage(examples::corrente, examples::correnteExact);
+    EXPECT_THROW(transferTable(exact, nullptr, std::nullopt, 0), std::invalid_argument);
+    EXPECT_THROW(transferTable(exact, nullptr, std::nullopt, 10001), std::invalid_argument);
+    EXPECT_EQ(transferTable(exact, nullptr, std::nullopt, 10000).rows.size(), 10001u);
+    EXPECT_THROW(transferTable(exact, nullptr, 0.01, 8), std::invalid_argument);
+}
+
+} // namespace
