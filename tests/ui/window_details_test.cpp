@@ -218,8 +218,8 @@ private slots:
             if (!action->isSeparator())
                 entries << plainText(action);
         menu->close();
-        QCOMPARE(entries,
-                 (QStringList{"Annulla", "Rifai", "Taglia", "Copia", "Incolla", "Elimina", "Seleziona tutto"}));
+        QCOMPARE(entries, (QStringList{"Annulla", "Rifai", "Taglia", "Copia", "Incolla", "Elimina", "Seleziona tutto",
+                                       "Componenti reali\u2026"}));
     }
 
     // Qt's standard dialog buttons read Italian too.
