@@ -108,6 +108,17 @@ QStringList column(const QTableWidget* table, int c)
     return cells;
 }
 
+// The heights of the supply's lines in the plot: rails, then the limits their headroom leaves.
+QList<double> railLevels(QWidget* view)
+{
+    QList<double> levels;
+    for (const QString& name : {QStringLiteral("Alimentazioni"), QStringLiteral("Limiti con il margine")})
+        for (QAbstractSeries* series : in<QChartView>(view, QStringLiteral("transferChart"))->chart()->series())
+            if (series->name() == name)
+                levels << static_cast<QLineSeries*>(series)->at(0).y();
+    return levels;
+}
+
 QStringList seriesNames(QWidget* view)
 {
     QStringList names;
@@ -499,25 +510,15 @@ private slots:
             QCOMPARE(violations->palette().color(QPalette::WindowText), QColor(190, 0, 0));
         }
 
+        // The supply's rails are volts: beside the bridge's millivolts they are told, not drawn.
         QStringList expected{"Uscita voluta", "Con i valori di serie", "Estremi voluti"};
         if (band)
             expected.prepend(QStringLiteral("Banda di tolleranza (1 %)"));
-        if (inverting)
-            expected << "Alimentazioni"
-                     << "Alimentazioni";
         QCOMPARE(seriesNames(view), expected);
-        if (inverting) {
-            // Rails in the output's unit (mV), one legend entry for the two.
-            auto* rail = qobject_cast<QLineSeries*>(chart->chart()->series().at(4));
-            QCOMPARE(rail->at(0).y(), -5000.0);
-            auto shownMarkers = [&] {
-                int shown = 0;
-                for (QLegendMarker* marker : chart->chart()->legend()->markers())
-                    shown += marker->isVisible();
-                return shown;
-            };
-            QTRY_COMPARE(shownMarkers(), 5);
-        }
+        if (inverting)
+            QVERIFY(chart->accessibleDescription().endsWith(
+                QStringLiteral("; alimentazioni a -5.0000 e 5.0000 V, margine 0.0000 V, fuori dalla scala del "
+                               "grafico.")));
         const QString description = chart->accessibleDescription();
         QVERIFY2(description.startsWith(QStringLiteral("Vo in mV in funzione di dR da 0.0000 a 385.0000 ohm; "
                                                        "uscita voluta da 0.0000 a -77.0000 mV")),
@@ -535,41 +536,43 @@ private slots:
         QTest::addColumn<int>("slot");
         QTest::addColumn<QStringList>("edits");
         QTest::addColumn<QString>("problem");
-        QTest::addColumn<bool>("rails");
-        QTest::newRow("no supply") << 0 << QStringList{} << QString() << false;
+        QTest::addColumn<QList<double>>("rails");
+        QTest::newRow("no supply") << 0 << QStringList{} << QString() << QList<double>{};
         QTest::newRow("supply") << 0 << QStringList{"negativeRail=-15", "positiveRail=15", "railMargin=1.5"}
-                                << QString() << true;
+                                << QString() << QList<double>{-15, 15, -13.5, 13.5};
         QTest::newRow("supply without margin")
-            << 1 << QStringList{"negativeRail=0", "positiveRail=5"} << QString() << true;
+            << 1 << QStringList{"negativeRail=0", "positiveRail=5"} << QString() << QList<double>{0, 5};
         QTest::newRow("one rail only") << 0 << QStringList{"positiveRail=15"}
                                        << "Alimentazione: scrivi sia la negativa sia la positiva, o lasciale vuote."
-                                       << false;
+                                       << QList<double>{};
         QTest::newRow("rails swapped") << 0 << QStringList{"negativeRail=15", "positiveRail=-15"}
-                                       << "Alimentazione: la negativa deve essere minore della positiva." << false;
+                                       << "Alimentazione: la negativa deve essere minore della positiva."
+                                       << QList<double>{};
         QTest::newRow("margin eats the supply")
             << 0 << QStringList{"negativeRail=0", "positiveRail=5", "railMargin=2.5"}
-            << "Margine dalle alimentazioni: non lascia spazio all'uscita." << false;
+            << "Margine dalle alimentazioni: non lascia spazio all'uscita." << QList<double>{};
         QTest::newRow("decimal comma") << 0 << QStringList{"negativeRail=-15", "positiveRail=12,5"}
                                        << "Alimentazione positiva: scrivi un numero con il punto come separatore "
                                           "decimale (ad es. 1.23, 1E-5, 5E3)."
-                                       << false;
+                                       << QList<double>{};
         QTest::newRow("max error zero") << 0 << QStringList{"maxError=0"}
                                         << "Errore massimo in uscita: scrivi un valore positivo, o lascia vuoto per i "
                                            "soli valori singoli."
-                                        << false;
+                                        << QList<double>{};
         QTest::newRow("ponte common mode") << 2 << QStringList{"commonMode=x"}
                                            << "Tensione di modo comune: scrivi un numero con il punto come "
                                               "separatore decimale (ad es. 1.23, 1E-5, 5E3)."
-                                           << false;
+                                           << QList<double>{};
         QTest::newRow("linearizzato full scale zero")
-            << 3 << QStringList{"fullScale=0"} << "Fondo scala dello stadio invertente: non può essere zero." << false;
+            << 3 << QStringList{"fullScale=0"} << "Fondo scala dello stadio invertente: non può essere zero."
+            << QList<double>{};
     }
     void choices()
     {
         QFETCH(int, slot);
         QFETCH(QStringList, edits);
         QFETCH(QString, problem);
-        QFETCH(bool, rails);
+        QFETCH(QList<double>, rails);
         OpenWindow window(slot);
         QVERIFY(window.ready());
         ui::RealPartsView* view = window.open();
@@ -577,7 +580,7 @@ private slots:
         auto* problems = in<QLabel>(view, QStringLiteral("choiceProblems"));
         QCOMPARE(problems->isVisible(), !problem.isEmpty());
         QCOMPARE(problems->text(), problem);
-        QCOMPARE(seriesNames(view).contains(QStringLiteral("Alimentazioni")), rails);
+        QCOMPARE(railLevels(view), rails);
         // A choice that is not the stage's own is not offered.
         QCOMPARE(in<QLineEdit>(view, QStringLiteral("commonMode")) != nullptr, slot == 2);
         QCOMPARE(in<QLineEdit>(view, QStringLiteral("fullScale")) != nullptr, slot == 3);

@@ -100,8 +100,9 @@ void TransferChart::plot(const standard::TransferCurve& curve, const std::option
     const auto& points = curve.points;
     if (points.empty())
         return;
-    // Rails are volts; a stage whose output is in millivolts draws them in millivolts.
-    const double scale = curve.outputUnit == "mV" ? 1000 : 1;
+    // Rails are volts: drawn beside an output in volts. Beside the millivolts of a bridge they would
+    // flatten its curve to nothing, so there the description gives them instead.
+    const bool railsDrawn = curve.outputUnit == "V";
     // A line is drawn where every point of it is a finite number; the core leaves out those that are not.
     const bool wantedLine = std::all_of(points.begin(), points.end(), [](const auto& p) { return p.exact; });
     const bool standardLine = std::all_of(points.begin(), points.end(), [](const auto& p) { return p.standard; });
@@ -170,9 +171,8 @@ void TransferChart::plot(const standard::TransferCurve& curve, const std::option
 
     const double x0 = points.front().quantity, x1 = points.back().quantity;
     std::vector<QAbstractSeries*> unnamedTwins; // the second line of a kind: no legend entry of its own
-    if (supply) {
-        const double negative = supply->negative * scale, positive = supply->positive * scale;
-        const double margin = supply->margin * scale;
+    if (supply && railsDrawn) {
+        const double negative = supply->negative, positive = supply->positive, margin = supply->margin;
         shown.push_back(level(QStringLiteral("Alimentazioni"), kRail, Qt::SolidLine, x0, x1, negative));
         shown.push_back(level(QStringLiteral("Alimentazioni"), kRail, Qt::SolidLine, x0, x1, positive));
         unnamedTwins.push_back(shown.back());
@@ -205,7 +205,7 @@ void TransferChart::plot(const standard::TransferCurve& curve, const std::option
     axisX_->setTitleText(QStringLiteral("%1 [%2]").arg(utf8(curve.quantity), utf8(curve.unit)));
     axisY_->setTitleText(QStringLiteral("%1 [%2]").arg(utf8(curve.output), utf8(curve.outputUnit)));
 
-    summary_ = describe(curve, supply, scale, decimal);
+    summary_ = describe(curve, supply, railsDrawn, decimal);
     setAccessibleDescription(summary_);
 }
 
@@ -217,7 +217,7 @@ void TransferChart::setStale(const QString& why)
 }
 
 QString TransferChart::describe(const standard::TransferCurve& curve, const std::optional<standard::Supply>& supply,
-                                double scale, const QString& decimal) const
+                                bool railsDrawn, const QString& decimal) const
 {
     const auto& first = curve.points.front();
     const auto& last = curve.points.back();
@@ -239,9 +239,9 @@ QString TransferChart::describe(const standard::TransferCurve& curve, const std:
     else
         parts << QStringLiteral("banda di tolleranza non disponibile");
     if (supply)
-        parts << QStringLiteral("alimentazioni a %1 e %2 %3, margine %4 %3")
-                     .arg(number(supply->negative * scale), number(supply->positive * scale), unit,
-                          number(supply->margin * scale));
+        parts << QStringLiteral("alimentazioni a %1 e %2 V, margine %3 V%4")
+                     .arg(number(supply->negative), number(supply->positive), number(supply->margin),
+                          railsDrawn ? QString() : QStringLiteral(", fuori dalla scala del grafico"));
     return parts.join(QStringLiteral("; ")) + QLatin1Char('.');
 }
 

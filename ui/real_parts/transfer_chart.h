@@ -28,8 +28,8 @@ public:
     bool save(const QString& path, const QString& title, QString& error);
 
 private:
-    QString describe(const standard::TransferCurve& curve, const std::optional<standard::Supply>& supply, double scale,
-                     const QString& decimal) const;
+    QString describe(const standard::TransferCurve& curve, const std::optional<standard::Supply>& supply,
+                     bool railsDrawn, const QString& decimal) const;
 
     QValueAxis* axisX_ = nullptr;
     QValueAxis* axisY_ = nullptr;
