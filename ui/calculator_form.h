@@ -33,7 +33,6 @@ public:
     // Shows this window's one "Componenti reali" view, made on first use, and raises it.
     void openRealParts();
     QWidget* realPartsView() const { return realPartsView_.data(); }
-    QAction* realPartsAction() const { return realPartsAction_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
