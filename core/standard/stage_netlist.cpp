@@ -124,7 +124,8 @@ std::string stageNetlist(const Stage& stage, std::optional<double> tolerance)
             text += cornerRun(stage, *tolerance, bands[i].maxCorner, output, name + "_max", "massimo");
         }
     }
-    text += ".endc\n.end\n";
+    // Without quit, ngspice -b ends a control block with exit status 1 although every run succeeded.
+    text += "quit 0\n.endc\n.end\n";
     return text;
 }
 

@@ -53,7 +53,7 @@ inline Run runNgspice(const fs::path& ngspice, const std::string& netlist, const
         char buffer[4096];
         while (std::fgets(buffer, sizeof buffer, pipe))
             run.stdoutText += buffer;
-        pclose(pipe);
+        EXPECT_EQ(pclose(pipe), 0) << "ngspice did not end cleanly:\n" << run.stdoutText;
     }
     fs::remove(file);
 
