@@ -185,7 +185,7 @@ Stage ponteStage(const PonteInput& in, const InAmpResistors& r, double commonMod
 Stage linearizzatoStage(const LinearizzatoInput& in, double r1a, double r1b)
 {
     Stage stage;
-    stage.sensor = {"dR", "ohm", 0, in.dr, "Ro", "DR", "con il sensore a Ro", "con il sensore a Ro + DR"};
+    stage.sensor = {"ΔR", "ohm", 0, in.dr, "Ro", "DR", "con il sensore a Ro", "con il sensore a Ro + DR"};
     addSingles(stage, {{{"R1a", "ea", "inv"}, r1a}, {{"R1b", "e", "pl"}, r1b}});
     stage.signals = {{"Vo", "V", "uscita del ponte linearizzato", "v(out)"},
                      {"I", "mA", "corrente nel sensore", "i(vis)", 1000, false}};

@@ -112,7 +112,7 @@ TEST(TransferTable, ValuesThatAreNotFiniteLeaveEmptyCells)
     // Ro = -24000 ohm cancels R1 = 24 kohm.
     const Stage stage = linearizzatoStage({.ro = -24000, .dr = 385, .i = 0.2, .e = 5}, 24, 24);
     const TransferTable table = transferTable(stage, &stage, std::nullopt, 1);
-    EXPECT_EQ(formatCsv(table), "dR [ohm],Vo esatta [mV],Vo standard [mV]\n0,,\n385,,\n");
+    EXPECT_EQ(formatCsv(table), "ΔR [ohm],Vo esatta [mV],Vo standard [mV]\n0,,\n385,,\n");
     ASSERT_EQ(table.notes.size(), 1u);
     EXPECT_EQ(table.notes[0], "Tabella: 4 valori non sono numeri finiti e restano vuoti.");
 }
