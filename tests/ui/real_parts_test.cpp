@@ -494,7 +494,7 @@ private slots:
         QCOMPARE(column(parts, 0), partNames);
         // dR = 0, Vo(DR), I, and the inverting stage's output.
         const QStringList outputNames =
-            inverting ? QStringList{"Vo(dR=0)", "Vo(DR)", "I", "Vout(DR)"} : QStringList{"Vo(dR=0)", "Vo(DR)", "I"};
+            inverting ? QStringList{"Vo(ΔR=0)", "Vo(DR)", "I", "Vout(DR)"} : QStringList{"Vo(ΔR=0)", "Vo(DR)", "I"};
         QCOMPARE(column(outputs, 0), outputNames);
         QCOMPARE(row(outputs, 1).mid(5),
                  band ? (QStringList{"-81.8106", "-72.2080"}) : (QStringList{"\u2014", "\u2014"}));
