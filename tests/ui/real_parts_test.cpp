@@ -492,7 +492,7 @@ private slots:
         const QStringList partNames =
             inverting ? QStringList{"R1", "Rin (invertente)", "Rf (invertente)"} : QStringList{"R1"};
         QCOMPARE(column(parts, 0), partNames);
-        // dR = 0, Vo(DR), I, and the inverting stage's output.
+        // ΔR = 0, Vo(DR), I, and the inverting stage's output.
         const QStringList outputNames =
             inverting ? QStringList{"Vo(ΔR=0)", "Vo(DR)", "I", "Vout(DR)"} : QStringList{"Vo(ΔR=0)", "Vo(DR)", "I"};
         QCOMPARE(column(outputs, 0), outputNames);
@@ -520,7 +520,7 @@ private slots:
                 QStringLiteral("; alimentazioni a -5.0000 e 5.0000 V, margine 0.0000 V, fuori dalla scala del "
                                "grafico.")));
         const QString description = chart->accessibleDescription();
-        QVERIFY2(description.startsWith(QStringLiteral("Vo in mV in funzione di dR da 0.0000 a 385.0000 ohm; "
+        QVERIFY2(description.startsWith(QStringLiteral("Vo in mV in funzione di ΔR da 0.0000 a 385.0000 ohm; "
                                                        "uscita voluta da 0.0000 a -77.0000 mV")),
                  qPrintable(description));
         QVERIFY2(description.contains(band ? QStringLiteral("banda di tolleranza da -4.0020 a 3.9988 mV all'inizio "
