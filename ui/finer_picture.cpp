@@ -24,7 +24,9 @@ QPixmap pictureForRatio(const QString& path, const QPixmap& base, qreal ratio)
 QIcon applicationIcon()
 {
     QIcon icon(QStringLiteral(":/assets/velandra.ico"));
-    for (int size : {22, 24, 48, 64, 128, 256})
+    // Up to 64 px, twice the largest drawn size: bigger ones go to X with every window and slow the start,
+    // and desktops take those from the installed icon theme.
+    for (int size : {22, 24, 48, 64})
         icon.addFile(QStringLiteral(":/assets/velandra-%1.png").arg(size), QSize(size, size));
     return icon;
 }

@@ -87,10 +87,11 @@ private slots:
 
     // A window icon of N device pixels is the theme image of that size: the .ico's own pixels at 16 and 32,
     // the outlines above, so a title bar at scale 2 gets a 64 px arrow and not the 32 px one doubled.
+    // Larger sizes come from the installed icon theme, not with every window.
     void icon_data()
     {
         QTest::addColumn<int>("size");
-        for (int size : {16, 32, 48, 64, 128, 256})
+        for (int size : {16, 32, 48, 64})
             QTest::addRow("%d", size) << size;
     }
 
