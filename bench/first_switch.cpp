@@ -12,6 +12,8 @@
 #include "ui/main_window.h"
 #include "ui/window_tables.h"
 
+#include "bench_support.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEvent>
@@ -22,33 +24,14 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace {
-
-// Notes the first paint a widget receives.
-class PaintWatch : public QObject {
-public:
-    bool painted = false;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint)
-            painted = true;
-        return QObject::eventFilter(watched, event);
-    }
-};
-
-} // namespace
+using velandra::bench::PaintWatch;
 
 int main(int argc, char** argv)
 {
     QElapsedTimer sinceStart;
     sinceStart.start();
-    int slot = 0;
-    for (int i = 1; i + 1 < argc; ++i)
-        if (std::strcmp(argv[i], "--slot") == 0)
-            slot = std::atoi(argv[i + 1]);
-    if (slot < 0 || slot > 3) {
+    const int slot = velandra::bench::slotArgument(argc, argv);
+    if (slot < 0) {
         std::fprintf(stderr, "usage: first_switch [--slot 0..3]\n");
         return 2;
     }

@@ -12,6 +12,8 @@
 #include "ui/calculator_form.h"
 #include "ui/window_tables.h"
 
+#include "bench_support.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEvent>
@@ -22,30 +24,12 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace {
-
-class PaintWatch : public QObject {
-public:
-    bool painted = false;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint)
-            painted = true;
-        return QObject::eventFilter(watched, event);
-    }
-};
-
-} // namespace
+using velandra::bench::PaintWatch;
 
 int main(int argc, char** argv)
 {
-    int slot = 0;
-    for (int i = 1; i + 1 < argc; ++i)
-        if (std::strcmp(argv[i], "--slot") == 0)
-            slot = std::atoi(argv[i + 1]);
-    if (slot < 0 || slot > 3) {
+    const int slot = velandra::bench::slotArgument(argc, argv);
+    if (slot < 0) {
         std::fprintf(stderr, "usage: first_view [--slot 0..3]\n");
         return 2;
     }
