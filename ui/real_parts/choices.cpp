@@ -1,5 +1,7 @@
 #include "ui/real_parts/choices.h"
 
+#include "core/standard/stage_adapters.h"
+
 #include "core/field_checker.h"
 #include "core/numbers.h"
 #include "core/standard/series.h"
@@ -70,8 +72,8 @@ void ChoicesPanel::forgetAll()
     remembered().clear();
 }
 
-ChoicesPanel::ChoicesPanel(std::string_view calculatorId, QWidget* parent)
-    : QGroupBox(QStringLiteral("Scelte"), parent), calculatorId_(calculatorId)
+ChoicesPanel::ChoicesPanel(const CalculatorDefinition& calculator, QWidget* parent)
+    : QGroupBox(QStringLiteral("Scelte"), parent), calculatorId_(calculator.id)
 {
     setObjectName(QStringLiteral("choices"));
     auto* grid = new QGridLayout(this);
@@ -107,11 +109,11 @@ ChoicesPanel::ChoicesPanel(std::string_view calculatorId, QWidget* parent)
                        QStringLiteral("vuoto: nessun controllo"), 1, 4);
     margin_ = addBox(QStringLiteral("Margine dalle alimentazioni"), QStringLiteral("railMargin"), QStringLiteral("V"),
                      QStringLiteral("vuoto: 0"), 1, 8);
-    if (calculatorId_ == "ponte")
+    if (calculator.stage->commonModeMatters)
         commonMode_ =
             addBox(QStringLiteral("Tensione di modo comune"), QStringLiteral("commonMode"), QStringLiteral("V"),
                    QStringLiteral("vuoto: %1").arg(decimalText(standard::kDefaultCommonMode)), 2, 0);
-    if (calculatorId_ == "linearizzato") {
+    if (calculator.stage->hasInvertingStage) {
         fullScale_ = addBox(QStringLiteral("Fondo scala dello stadio invertente"), QStringLiteral("fullScale"),
                             QStringLiteral("V"), QStringLiteral("vuoto: nessuno stadio"), 2, 0);
         fullScale_->setToolTip(QStringLiteral("Uscita a fondo scala di uno stadio invertente dopo il ponte; "

@@ -22,7 +22,7 @@ class ChoicesPanel : public QGroupBox {
     Q_OBJECT
 
 public:
-    ChoicesPanel(std::string_view calculatorId, QWidget* parent);
+    ChoicesPanel(const CalculatorDefinition& calculator, QWidget* parent);
 
     struct Reading {
         standard::RealPartsOptions options;

@@ -116,7 +116,7 @@ RealPartsView::RealPartsView(const RealPartsSource& source) : source_(source)
     setAccessibleName(windowTitle());
 
     auto* layout = new QVBoxLayout(this);
-    choices_ = new ChoicesPanel(source.calculator->id, this);
+    choices_ = new ChoicesPanel(*source.calculator, this);
     layout->addWidget(choices_);
 
     auto* body = new QHBoxLayout;
