@@ -146,9 +146,9 @@ std::optional<Pair> ratioParts(Design& design, double ratio, Series series, std:
     };
     // One decade of each is enough: the next one gives the same ratios, ten times over.
     for (long index = ladder.floorIndex(1.0); ladder.value(index) < 10; ++index)
-        problem.moreValues[0].push_back(ladder.value(index));
+        problem.moreIndices[0].push_back(index);
     for (long index = ladder.floorIndex(ratio); ladder.value(index) < 10 * ratio; ++index)
-        problem.moreValues[1].push_back(ladder.value(index));
+        problem.moreIndices[1].push_back(index);
     const auto single = [&](double value) { return singleChoice(ladder, ladder.indexOf(value)); };
     problem.seed = std::array{single(pair->r1), single(pair->r2)};
 

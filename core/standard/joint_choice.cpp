@@ -136,9 +136,8 @@ public:
                     neighbours_[part].push_back(singleChoice(ladder_, index));
             }
             drivers_[part] = neighbours_[part];
-            for (const double value : problem.moreValues[part])
-                if (finitePositive(value))
-                    drivers_[part].push_back(singleChoice(ladder_, ladder_.indexOf(value)));
+            for (const long index : problem.moreIndices[part])
+                drivers_[part].push_back(singleChoice(ladder_, index));
         }
     }
 
@@ -185,12 +184,14 @@ private:
     {
         const std::size_t other = 1 - driver;
         std::array<PartChoice, kMaxJointParts> parts{};
-        const auto withDriver = [&](const PartChoice& choice) {
+        const auto withDriver = [&](const PartChoice& choice, bool nearExact) {
             parts[driver] = choice;
             std::array<double, kMaxJointParts> values = problem_.exact;
             values[driver] = choice.value;
             const std::optional<double> ideal = problem_.ideal(other, values);
-            if (paired == 0)
+            // The grid of neighbours around both exact values; a value far from its exact one only
+            // suits the other part's values next to what it asks for.
+            if (paired == 0 && nearExact)
                 for (const PartChoice& single : neighbours_[other]) {
                     parts[other] = single;
                     consider(parts);
@@ -205,10 +206,10 @@ private:
                 }
         };
         if (paired < 2)
-            for (const PartChoice& choice : drivers_[driver])
-                withDriver(choice);
+            for (std::size_t i = 0; i < drivers_[driver].size(); ++i)
+                withDriver(drivers_[driver][i], i < neighbours_[driver].size());
         else
-            visitPairs(ladder_, problem_.exact[driver], withDriver);
+            visitPairs(ladder_, problem_.exact[driver], [&](const PartChoice& choice) { withDriver(choice, true); });
     }
 
     void consider(const std::array<PartChoice, kMaxJointParts>& parts)

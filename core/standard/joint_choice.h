@@ -50,8 +50,9 @@ struct JointProblem {
     // The value of `part` that suits the other parts best, as they are in `values`; nullopt when no positive
     // value does. Needed for two parts.
     std::function<std::optional<double>(std::size_t part, std::span<const double> values)> ideal;
-    // More single values each part is tried with besides the neighbours of its exact value.
-    std::array<std::vector<double>, kMaxJointParts> moreValues;
+    // More single values each part is tried with besides the neighbours of its exact value, as indices of
+    // the series ladder (SeriesLadder::value).
+    std::array<std::vector<long>, kMaxJointParts> moreIndices;
     // A design tried first, which a tie keeps.
     std::optional<std::array<PartChoice, kMaxJointParts>> seed;
 };
