@@ -9,7 +9,7 @@
 #   TIME_TO_WINDOW=...    the timing tool (default ../shared/tools/time-to-window, beside the repository)
 #
 # 1. Time to window: time-to-window launches velandra and a bare Qt window alternately in one Xvfb and
-#    gives the median of each and their median ratio. Target: velandra at most 1.25 times the bare window.
+#    gives the median of each and their median ratio. Target: velandra at most 1.10 times the bare window.
 # 2. First switch: bench/first_switch times MainWindow::switchTo(0), which builds all four calculator
 #    windows and shows the first, under the offscreen platform and, when Xvfb is there, under xcb.
 #    Target: median under 30 ms.
@@ -26,7 +26,7 @@ runs=${RUNS:-15}
 switch_runs=${SWITCH_RUNS:-21}
 view_runs=${VIEW_RUNS:-21}
 ttw=${TIME_TO_WINDOW:-../shared/tools/time-to-window}
-max_ratio=1.25
+max_ratio=1.10
 max_switch_ms=30
 max_view_ms=150
 
@@ -107,21 +107,27 @@ start_xvfb() {
   for _ in $(seq 100); do [[ -s $work/display ]] && break; sleep 0.05; done
 }
 
-# ---------------------------------------------------------------- 2. first switch
-measure_switch() { # platform label
-  : >"$work/switch"
+# Runs PROGRAM RUNS times under PLATFORM; each prints "KEY <us>" and "painted <us>". Prints both medians on
+# one line headed LABEL and CALL, and leaves them in call_med and painted_med (ms).
+measure_first() { # program runs key call platform label
+  : >"$work/call"
   : >"$work/painted"
   local out
-  for _ in $(seq "$switch_runs"); do
-    out=$(QT_QPA_PLATFORM=$1 "$first_switch" 2>/dev/null) || { echo "first_switch failed under $1" >&2; return 1; }
-    awk '/^switch /{ print $2 }' <<<"$out" >>"$work/switch"
+  for _ in $(seq "$2"); do
+    out=$(QT_QPA_PLATFORM=$5 "$1" 2>/dev/null) || { echo "$(basename "$1") failed under $5" >&2; return 1; }
+    awk -v key="$3" '$1 == key { print $2 }' <<<"$out" >>"$work/call"
     awk '/^painted /{ print $2 }' <<<"$out" >>"$work/painted"
   done
-  read -r med min max < <(stats_ms "$work/switch")
-  printf "%-10s switchTo(0) median %5.1f ms (min %.1f, max %.1f)" "$2" "$med" "$min" "$max"
-  read -r pmed pmin pmax < <(stats_ms "$work/painted")
-  printf "   until painted median %5.1f ms (min %.1f, max %.1f)\n" "$pmed" "$pmin" "$pmax"
-  if ! awk -v v="$med" -v m="$max_switch_ms" 'BEGIN { exit !(v < m) }'; then
+  read -r call_med min max < <(stats_ms "$work/call")
+  printf "%-10s %s median %5.1f ms (min %.1f, max %.1f)" "$6" "$4" "$call_med" "$min" "$max"
+  read -r painted_med pmin pmax < <(stats_ms "$work/painted")
+  printf "   until painted median %5.1f ms (min %.1f, max %.1f)\n" "$painted_med" "$pmin" "$pmax"
+}
+
+# ---------------------------------------------------------------- 2. first switch
+measure_switch() { # platform label
+  measure_first "$first_switch" "$switch_runs" switch "switchTo(0)" "$1" "$2" || return 1
+  if ! awk -v v="$call_med" -v m="$max_switch_ms" 'BEGIN { exit !(v < m) }'; then
     echo "first switch under $2: OVER the target of $max_switch_ms ms"
     missed=1
   fi
@@ -143,19 +149,7 @@ fi
 
 # ---------------------------------------------------------------- 3. first view
 measure_view() { # platform label
-  : >"$work/open"
-  : >"$work/painted"
-  local out
-  for _ in $(seq "$view_runs"); do
-    out=$(QT_QPA_PLATFORM=$1 "$first_view" 2>/dev/null) || { echo "first_view failed under $1" >&2; return 1; }
-    awk '/^open /{ print $2 }' <<<"$out" >>"$work/open"
-    awk '/^painted /{ print $2 }' <<<"$out" >>"$work/painted"
-  done
-  read -r med min max < <(stats_ms "$work/open")
-  printf "%-10s openRealParts() median %5.1f ms (min %.1f, max %.1f)" "$2" "$med" "$min" "$max"
-  read -r pmed pmin pmax < <(stats_ms "$work/painted")
-  printf "   until painted median %5.1f ms (min %.1f, max %.1f)\n" "$pmed" "$pmin" "$pmax"
-  view_painted=$pmed
+  measure_first "$first_view" "$view_runs" open "openRealParts()" "$1" "$2" && view_painted=$painted_med
 }
 
 echo
