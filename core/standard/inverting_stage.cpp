@@ -107,7 +107,7 @@ std::string formatInverting(const InvertingStage& inverting, const Band* band, d
 {
     std::string text;
     if (inverting.stage)
-        text += "Stadio invertente: Rf/Rin = " + fixedText(inverting.gain, 4, decimal) + " (Vout = -Rf/Rin*Vo)\n";
+        text += "Stadio invertente: Rf/Rin = " + formatFixed(inverting.gain, 4, decimal) + " (Vout = -Rf/Rin*Vo)\n";
     text += band ? formatDesignBands(inverting.design, std::span<const Band>(band, 1), tolerance, decimal)
                  : formatDesign(inverting.design, decimal);
     return text;

@@ -17,11 +17,6 @@ std::string chars(double value, std::chars_format format, int precision)
 
 } // namespace
 
-std::string fixedText(double value, int decimals, std::string_view decimal)
-{
-    return formatFixed(value, decimals, decimal);
-}
-
 std::string shortText(double value, std::string_view decimal)
 {
     std::string text = formatFixed(value, 4, ".");

@@ -1,14 +1,13 @@
 #pragma once
 
+#include "core/numbers.h"
+
 #include <string>
 #include <string_view>
 
 // Number texts shared by the tolerance, supply, transfer and inverting-stage lines.
 
 namespace velandra::standard {
-
-// Fixed decimals with the given decimal symbol; a value that rounds to zero has no minus sign.
-std::string fixedText(double value, int decimals, std::string_view decimal);
 
 // Up to four decimals without trailing zeros: 1 -> "1", 0.1 -> "0,1", 2.5 -> "2,5".
 std::string shortText(double value, std::string_view decimal);

@@ -100,7 +100,7 @@ SupplyCheck checkSupply(const Stage& stage, const Supply& supply, std::optional<
 
 std::string formatViolation(const SupplyViolation& v, std::string_view decimal)
 {
-    const auto volts = [&](double value) { return fixedText(value, 4, decimal) + " V"; };
+    const auto volts = [&](double value) { return formatFixed(value, 4, decimal) + " V"; };
     return "Alimentazione: " + v.node + " (" + v.description + ") " + (v.above ? "arriva a " : "scende a ") +
            volts(v.value) + " " + v.atText + ", " + volts(std::abs(v.value - v.limit)) +
            (v.above ? " oltre il limite di " : " sotto il limite di ") + volts(v.limit) + ".";

@@ -89,7 +89,8 @@ std::string formatOutputBand(const Output& output, const Band& band, double tole
     std::string line = formatOutput(output, decimal) + ", con tolleranza " + formatTolerance(tolerance, decimal) + ": ";
     if (!band.finite)
         return line + "banda non calcolabile (un estremo non è un numero finito)";
-    return line + "da " + fixedText(band.min, 4, decimal) + " a " + fixedText(band.max, 4, decimal) + " " + output.unit;
+    return line + "da " + formatFixed(band.min, 4, decimal) + " a " + formatFixed(band.max, 4, decimal) + " " +
+           output.unit;
 }
 
 std::string bandNote(const Band& band, double tolerance, std::string_view decimal)

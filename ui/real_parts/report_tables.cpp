@@ -30,7 +30,7 @@ QStringList partRow(const QString& name, const standard::Part& part, const QStri
         value.chop(unit.size() + 1);
     QString deviation = line.mid(open + 2);
     deviation.chop(QStringLiteral(" %)").size());
-    return {name, fixedText(part.exact, decimal), value, unit, deviation};
+    return {name, formatFixed(part.exact, decimal), value, unit, deviation};
 }
 
 // The error against the output's span as the command line writes it ("-11.61"); none without a span.
@@ -38,7 +38,7 @@ QString spanErrorText(const standard::Output& output, const QString& decimal)
 {
     if (output.span <= 0)
         return kNone;
-    const QString text = utf8(standard::fixedText(output.spanError * 100, 2, decimal.toStdString()));
+    const QString text = utf8(velandra::formatFixed(output.spanError * 100, 2, decimal.toStdString()));
     return text.startsWith(QLatin1Char('-')) ? text : QLatin1Char('+') + text;
 }
 
@@ -46,7 +46,7 @@ QStringList outputRow(const QString& name, const QString& unit, std::optional<do
                       std::optional<double> nominal, const QString& error, std::optional<double> bandMin,
                       std::optional<double> bandMax, const QString& decimal)
 {
-    auto number = [&](std::optional<double> value) { return value ? fixedText(*value, decimal) : kNone; };
+    auto number = [&](std::optional<double> value) { return value ? formatFixed(*value, decimal) : kNone; };
     return {name, unit, number(wanted), number(nominal), error, number(bandMin), number(bandMax)};
 }
 
@@ -62,9 +62,9 @@ bool violatedAt(const standard::RealPartsReport& report, const std::string& poin
 
 } // namespace
 
-QString fixedText(double value, const QString& decimal)
+QString formatFixed(double value, const QString& decimal)
 {
-    return utf8(formatFixed(value, kResultDecimals, decimal.toStdString()));
+    return utf8(velandra::formatFixed(value, kResultDecimals, decimal.toStdString()));
 }
 
 TableRows partRows(const standard::RealPartsReport& report, const QString& decimal)
@@ -143,7 +143,7 @@ QStringList reportNotes(const standard::RealPartsReport& report, const QString& 
         notes << utf8(note);
     if (report.inverting) {
         notes << QStringLiteral("Stadio invertente dopo il ponte: Rf/Rin = %1 (Vout = -Rf/Rin*Vo).")
-                     .arg(fixedText(report.inverting->gain, decimal));
+                     .arg(formatFixed(report.inverting->gain, decimal));
         for (const std::string& note : standard::designNotes(report.inverting->design, symbol))
             notes << utf8(note);
     }

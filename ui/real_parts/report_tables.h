@@ -35,6 +35,6 @@ void showRows(QTableWidget& table, const TableRows& rows);
 QString tabSeparated(const QTableWidget& table);
 
 // "1.2346" with `decimal`.
-QString fixedText(double value, const QString& decimal);
+QString formatFixed(double value, const QString& decimal);
 
 } // namespace velandra::ui

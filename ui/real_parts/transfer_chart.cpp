@@ -222,7 +222,7 @@ QString TransferChart::describe(const standard::TransferCurve& curve, const std:
     const auto& first = curve.points.front();
     const auto& last = curve.points.back();
     const QString unit = utf8(curve.outputUnit);
-    auto number = [&](double value) { return fixedText(value, decimal); };
+    auto number = [&](double value) { return formatFixed(value, decimal); };
     QStringList parts;
     parts << QStringLiteral("%1 in %2 in funzione di %3 da %4 a %5 %6")
                  .arg(utf8(curve.output), unit, utf8(curve.quantity), number(first.quantity), number(last.quantity),
