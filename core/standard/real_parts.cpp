@@ -32,12 +32,6 @@ void addInverting(RealPartsReport& report, double fullScale)
         if (band.finite)
             report.invertingBand = band;
     }
-    InvertingSummary summary{inverting.gain, {}, {}, {}, report.invertingBand};
-    for (const Part& part : inverting.design.parts)
-        (part.name == "Rin" ? summary.rin : summary.rf) = part;
-    if (!inverting.design.outputs.empty())
-        summary.output = inverting.design.outputs.front();
-    report.invertingSummary = summary;
 }
 
 // The stage whose op-amp outputs are all there: the bridge and its inverting stage, else the standard
@@ -105,11 +99,8 @@ RealPartsReport realParts(const CalculatorDefinition& calculator, const PressOut
         matchBands(report, *options.tolerance);
     if (options.fullScale)
         addInverting(report, *options.fullScale);
-    if (options.supply) {
+    if (options.supply)
         report.supply = checkSupply(wholeStage(report), *options.supply, options.tolerance);
-        for (const SupplyViolation& violation : report.supply->violations)
-            report.violationLines.push_back(formatViolation(violation));
-    }
     const bool band = options.tolerance && report.standardStage;
     report.table = transferTable(*report.exactStage, report.standardStage ? &*report.standardStage : nullptr,
                                  band ? options.tolerance : std::nullopt, steps);

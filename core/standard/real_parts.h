@@ -43,14 +43,6 @@ struct TransferCurve {
     std::vector<TransferPoint> points;
 };
 
-// The inverting stage after the linearized bridge, as a view lists it.
-struct InvertingSummary {
-    double gain = 0;              // Rf/Rin = -VFS/Vo
-    std::optional<Part> rin, rf;  // with a series
-    std::optional<Output> output; // Vout at full scale
-    std::optional<Band> band;
-};
-
 struct RealPartsReport {
     RealPartsOptions options;
     Design design; // parts, outputs, notes of the standard design (with a series)
@@ -59,9 +51,7 @@ struct RealPartsReport {
     std::vector<Band> stageBands;           // every band of the standard stage, as computed
     std::optional<InvertingStage> inverting;
     std::optional<Band> invertingBand;
-    std::optional<InvertingSummary> invertingSummary;
     std::optional<SupplyCheck> supply;
-    std::vector<std::string> violationLines; // the Italian line of each supply violation
     TransferTable table;
     TransferCurve transfer;
     std::string netlist; // empty when none can be written; why in netlistProblem

@@ -250,8 +250,9 @@ void RealPartsView::showReport(const standard::RealPartsReport& report)
     showRows(*parts_, partRows(report, decimal));
     showRows(*outputs_, outputRows(report, decimal));
     QStringList violations;
-    for (const std::string& line : report.violationLines)
-        violations << QString::fromStdString(line);
+    if (report.supply)
+        for (const standard::SupplyViolation& violation : report.supply->violations)
+            violations << QString::fromStdString(standard::formatViolation(violation, decimal.toStdString()));
     setLines(violations_, violations);
     setLines(notes_, reportNotes(report, decimal));
     design_->setCurrentIndex(0);

@@ -77,11 +77,9 @@ TableRows partRows(const standard::RealPartsReport& report, const QString& decim
         table.rows << partRow(utf8(part.name), part, decimal);
         table.alarms << false;
     }
-    if (const auto& inverting = report.invertingSummary) {
-        for (const auto* part : {&inverting->rin, &inverting->rf}) {
-            if (!*part)
-                continue;
-            table.rows << partRow(utf8((*part)->name) + QStringLiteral(" (invertente)"), **part, decimal);
+    if (report.inverting) {
+        for (const standard::Part& part : report.inverting->design.parts) {
+            table.rows << partRow(utf8(part.name) + QStringLiteral(" (invertente)"), part, decimal);
             table.alarms << false;
         }
     }
@@ -124,9 +122,9 @@ TableRows outputRows(const standard::RealPartsReport& report, const QString& dec
         table.alarms << violatedAt(report, outputs[i].point);
     }
     addEnd(standard::SensorEnd::Max);
-    if (const auto& inverting = report.invertingSummary; inverting && inverting->output) {
-        const standard::Output& output = *inverting->output;
-        const auto& band = inverting->band;
+    if (report.inverting && !report.inverting->design.outputs.empty()) {
+        const standard::Output& output = report.inverting->design.outputs.front();
+        const auto& band = report.invertingBand;
         table.rows << outputRow(utf8(output.name), utf8(output.unit), output.wanted, output.value,
                                 spanErrorText(output, decimal), band ? std::optional<double>(band->min) : std::nullopt,
                                 band ? std::optional<double>(band->max) : std::nullopt, decimal);
