@@ -1,7 +1,7 @@
 // velandra-calc: the calculators of the windows, for scripts and batch work.
 
-#include "cli/file_replace.h"
 #include "cli/run.h"
+#include "core/files/file_replace.h"
 
 #include <cerrno>
 #include <clocale>
@@ -35,6 +35,6 @@ int main(int argc, char** argv)
     if (std::cout.flush() && std::fflush(stdout) == 0)
         return code;
     if (errno != EPIPE) // a closed pipe ends quietly: whoever closed it wanted no more
-        std::cerr << "Uscita non scritta: " << velandra::cli::systemErrorText(errno != 0 ? errno : EIO) << ".\n";
+        std::cerr << "Uscita non scritta: " << velandra::files::systemErrorText(errno != 0 ? errno : EIO) << ".\n";
     return velandra::cli::kOutputNotWritten;
 }

@@ -1,11 +1,11 @@
 #include "cli/run.h"
 
 #include "cli/arguments.h"
-#include "cli/file_replace.h"
 #include "cli/json_writer.h"
 #include "cli/printable.h"
 #include "cli/report_json.h"
 #include "core/calculators.h"
+#include "core/files/file_replace.h"
 #include "core/standard/real_parts.h"
 
 #include <optional>
@@ -95,7 +95,7 @@ bool writeNetlist(const Request& request, const standard::RealPartsReport& repor
         return true;
     }
     std::string why;
-    if (!replaceFile(request.spiceFile, report.netlist, why)) {
+    if (!files::replaceFile(request.spiceFile, report.netlist, why)) {
         err << "Netlist non scritta: impossibile scrivere il file " << printable(request.spiceFile) << " (" << why
             << ").\n";
         return false;

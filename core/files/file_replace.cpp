@@ -1,4 +1,4 @@
-#include "cli/file_replace.h"
+#include "core/files/file_replace.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace velandra::cli {
+namespace velandra::files {
 
 namespace {
 
@@ -107,4 +107,4 @@ bool replaceFile(const std::string& requested, std::string_view contents, std::s
     return false;
 }
 
-} // namespace velandra::cli
+} // namespace velandra::files

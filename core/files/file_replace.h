@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace velandra::cli {
+namespace velandra::files {
 
 // Writes `contents` to a temporary file beside `path`, syncs it and renames it over `path`.
 // On any failure the temporary file is removed, `path` is left as it was, and false is returned
@@ -16,4 +16,4 @@ bool replaceFile(const std::string& path, std::string_view contents, std::string
 // The Italian sentence for a system error number, for messages the user reads.
 std::string systemErrorText(int error);
 
-} // namespace velandra::cli
+} // namespace velandra::files
