@@ -1,0 +1,254 @@
+#include "core/circuit/netlist.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <stdexcept>
+
+namespace velandra::circuit {
+namespace {
+
+// Twelve significant digits, as every netlist of the program; to_chars ignores the locale.
+std::string number(double value)
+{
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value + 0.0, std::chars_format::general, 12);
+    return std::string(buffer, result.ptr); // adding zero writes -0 as "0"
+}
+
+std::string lower(std::string_view name)
+{
+    std::string text(name);
+    std::ranges::transform(text, text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+// ngspice tells an element's kind by its first letter.
+std::string elementName(char letter, std::string_view name)
+{
+    if (!name.empty() && std::tolower(static_cast<unsigned char>(name[0])) == std::tolower(letter))
+        return std::string(name);
+    return letter + std::string(name);
+}
+
+bool present(Value error)
+{
+    return error.base != 0 || error.followsSensor();
+}
+
+bool ideal(const Element& opAmp)
+{
+    return std::isinf(opAmp.values[0].base) && opAmp.values[0].base > 0;
+}
+
+// Names ngspice reads ignoring case; a second use of one would merge two elements or two nodes.
+class Names {
+public:
+    const std::string& claim(const std::string& name)
+    {
+        if (std::ranges::find(used_, lower(name)) != used_.end())
+            throw std::invalid_argument("nome ripetuto nella netlist: " + name);
+        used_.push_back(lower(name));
+        return name;
+    }
+
+private:
+    std::vector<std::string> used_;
+};
+
+class Writer {
+public:
+    Writer(const Circuit& circuit, SensorRange range) : range_(range)
+    {
+        for (const std::string& node : circuit.nodes())
+            nodes_.claim(node);
+        nodes_.claim("k");
+        elements_.claim("Vk");
+    }
+
+    std::string text;
+
+    void element(const Element& e)
+    {
+        switch (e.kind) {
+        case Kind::Resistor: resistor(e.name, e.nodes[0], e.nodes[1], e.values[0]); break;
+        case Kind::VoltageSource: voltage(e.name, e.nodes[0], e.nodes[1], e.values[0]); break;
+        case Kind::CurrentSource: current(e.name, e.nodes[0], e.nodes[1], e.values[0]); break;
+        case Kind::Vcvs: vcvs(e); break;
+        case Kind::OpAmp: opAmp(e); break;
+        }
+    }
+
+private:
+    // Value at k = 0 and its change per unit of k.
+    double atStart(Value v) const { return v.at(range_.min); }
+    double perK(Value v) const { return v.slope * (range_.max - range_.min); }
+
+    void line(const std::string& text_) { text += text_ + "\n"; }
+
+    void resistor(const std::string& name, const std::string& a, const std::string& b, Value kohm)
+    {
+        for (const double end : {kohm.at(range_.min), kohm.at(range_.max)})
+            if (!(end > 0) || !std::isfinite(end))
+                throw std::invalid_argument(name + " deve essere positiva in tutto il campo del sensore");
+        const std::string head = elements_.claim(elementName('R', name)) + " " + a + " " + b + " ";
+        if (perK(kohm) == 0)
+            line(head + number(atStart(kohm)) + "k");
+        else // a resistor of the sensor: ngspice solves it by iteration, hence the tight .options
+            line(head + "r = '(" + number(atStart(kohm)) + " + " + number(perK(kohm)) + "*V(k))*1k'");
+    }
+
+    // A source that follows the sensor is its value at k = 0 plus a part driven by V(k).
+    void voltage(const std::string& name, const std::string& plus, const std::string& minus, Value volts)
+    {
+        const std::string source = elements_.claim(elementName('V', name));
+        if (perK(volts) == 0) {
+            line(source + " " + plus + " " + minus + " DC " + number(atStart(volts)));
+            return;
+        }
+        const std::string inner = nodes_.claim(name + "_k");
+        line(source + " " + plus + " " + inner + " DC " + number(atStart(volts)));
+        line(elements_.claim(elementName('E', name + "_k")) + " " + inner + " " + minus + " k 0 " +
+             number(perK(volts)));
+    }
+
+    void current(const std::string& name, const std::string& from, const std::string& to, Value milliamps)
+    {
+        line(elements_.claim(elementName('I', name)) + " " + from + " " + to + " DC " + number(atStart(milliamps)) +
+             "m");
+        if (perK(milliamps) != 0)
+            line(elements_.claim(elementName('G', name + "_k")) + " " + from + " " + to + " k 0 " +
+                 number(perK(milliamps)) + "m");
+    }
+
+    static void fixedGain(const Element& e)
+    {
+        if (e.values[0].followsSensor())
+            throw std::invalid_argument("il guadagno di " + e.name + " non puo' seguire il sensore");
+    }
+
+    void vcvs(const Element& e)
+    {
+        fixedGain(e);
+        line(elements_.claim(elementName('E', e.name)) + " " + e.nodes[0] + " " + e.nodes[1] + " " + e.nodes[2] + " " +
+             e.nodes[3] + " " + number(e.values[0].base));
+    }
+
+    void opAmp(const Element& e)
+    {
+        fixedGain(e);
+        if (!(e.values[0].base > 0))
+            throw std::invalid_argument("il guadagno di " + e.name + " deve essere positivo");
+        const std::string& name = e.name;
+        std::string plus = e.nodes[0];
+        const std::string& minus = e.nodes[1];
+        const std::string& out = e.nodes[2];
+        line("* " + name + ": ingresso + " + plus + ", ingresso - " + minus + ", uscita " + out);
+        const Value offset = e.values[1], biasPlus = e.values[2], biasMinus = e.values[3];
+        if (present(offset)) {
+            line("* tensione di offset in serie all'ingresso +");
+            const std::string shifted = nodes_.claim(name + "_p");
+            voltage(name + "_os", shifted, plus, offset);
+            plus = shifted;
+        }
+        if (present(biasPlus) || present(biasMinus)) {
+            line("* correnti di polarizzazione, prelevate da ciascun ingresso verso massa");
+            current(name + "_bp", e.nodes[0], "0", biasPlus);
+            current(name + "_bm", minus, "0", biasMinus);
+        }
+        if (!ideal(e)) {
+            line(elements_.claim(elementName('E', name)) + " " + out + " 0 " + plus + " " + minus + " " +
+                 number(e.values[0].base));
+            return;
+        }
+        // The nullor exactly: the 0 V source holds the inputs equal, the F source
+        // returns its current so the inputs draw none, and that free current sets
+        // the output through H.
+        line("* operazionale ideale (nullore): " + elementName('V', name + "_n") + " tiene uguali gli ingressi, " +
+             elementName('F', name + "_n") + " ne annulla la corrente, " + elementName('H', name) +
+             " da' all'uscita la tensione che serve");
+        const std::string hold = elements_.claim(elementName('V', name + "_n"));
+        line(hold + " " + plus + " " + minus + " DC 0");
+        line(elements_.claim(elementName('F', name + "_n")) + " " + minus + " " + plus + " " + hold + " 1");
+        line(elements_.claim(elementName('H', name)) + " " + out + " 0 " + hold + " 1");
+    }
+
+    SensorRange range_;
+    Names nodes_, elements_;
+};
+
+} // namespace
+
+Netlist::Netlist(const Circuit& circuit, SensorRange range, std::string_view title)
+{
+    Writer writer(circuit, range);
+    for (const Element& e : circuit.elements())
+        writer.element(e);
+    head_ = "* " + std::string(title) +
+            "\n"
+            "* resistenze in kohm (k), correnti in mA (m), tensioni in V\n"
+            "* tolleranze strette: una resistenza che segue il sensore si risolve per iterazione\n"
+            ".options reltol=1e-9 vntol=1e-12 abstol=1e-15\n"
+            "* k: 0 = sensore a " +
+            number(range.min) + ", 1 = sensore a " + number(range.max) + "\nVk k 0 DC 0\n" + writer.text;
+}
+
+Netlist& Netlist::card(std::string line)
+{
+    cards_.push_back(std::move(line));
+    return *this;
+}
+
+Netlist& Netlist::command(std::string line)
+{
+    commands_.push_back(std::move(line));
+    return *this;
+}
+
+std::string Netlist::text() const
+{
+    std::string deck = head_;
+    for (const std::string& line : cards_)
+        deck += line + "\n";
+    if (!commands_.empty()) {
+        deck += ".control\nset numdgt=12\n";
+        for (const std::string& line : commands_)
+            deck += line + "\n";
+        deck += "quit 0\n.endc\n";
+    }
+    return deck + ".end\n";
+}
+
+std::string voltageProbe(std::string_view node)
+{
+    return "v(" + lower(node) + ")";
+}
+
+std::string currentProbe(const Circuit& circuit, std::string_view element)
+{
+    const Element* e = circuit.find(element);
+    if (!e || (e->kind != Kind::VoltageSource && e->kind != Kind::Vcvs && e->kind != Kind::OpAmp))
+        throw std::invalid_argument("nessuna corrente da leggere per " + std::string(element));
+    switch (e->kind) {
+    case Kind::VoltageSource: return "i(" + lower(elementName('V', e->name)) + ")*1000";
+    case Kind::Vcvs: return "i(" + lower(elementName('E', e->name)) + ")*1000";
+    default: // SPICE counts the current into the output terminal; the op-amp's is the one it drives out
+        return "-i(" + lower(elementName(ideal(*e) ? 'H' : 'E', e->name)) + ")*1000";
+    }
+}
+
+std::string sweepCommand(int steps)
+{
+    if (steps < 1)
+        throw std::invalid_argument("la scansione di k vuole almeno un passo");
+    return "dc vk 0 1 " + number(1.0 / steps);
+}
+
+std::string printCommand(std::string_view name, std::string_view probe, int point)
+{
+    const std::string n(name);
+    return "let " + n + " = (" + std::string(probe) + ")[" + std::to_string(point) + "]\nprint " + n;
+}
+
+} // namespace velandra::circuit

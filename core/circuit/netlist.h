@@ -1,0 +1,56 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/circuit/circuit.h"
+
+// The ngspice deck of a circuit, runnable with `ngspice -b FILE`: every element
+// with its values, resistances in kohm (k), currents in mA (m). A control
+// voltage V(k) carries the sensor: k = 0 puts the sensor quantity at its
+// minimum, k = 1 at its maximum, so a DC sweep of Vk covers the range. Ideal
+// op-amps are exact nullors; an offset voltage is a source in series with the +
+// input, a bias current a source from the input to ground.
+
+namespace velandra::circuit {
+
+// The sensor quantity x at the two ends of the sweep of k.
+struct SensorRange {
+    double min = 0, max = 0;
+};
+
+class Netlist {
+public:
+    // Throws std::invalid_argument for a resistance not finite and > 0 at an end
+    // of the range, a gain that follows the sensor, or a name that collides with
+    // one the deck uses for itself ("k", "Vk", "<element>_..." nodes).
+    Netlist(const Circuit& circuit, SensorRange range, std::string_view title);
+
+    // A line after the elements: ".dc ...", ".meas ...".
+    Netlist& card(std::string line);
+    // A command of the .control block; the block ends with "quit 0" so that
+    // `ngspice -b` exits 0 when every run succeeded.
+    Netlist& command(std::string line);
+
+    std::string text() const;
+
+private:
+    std::string head_;
+    std::vector<std::string> cards_;
+    std::vector<std::string> commands_;
+};
+
+// The ngspice expression of a node voltage, in V: "v(out)".
+std::string voltageProbe(std::string_view node);
+// The ngspice expression of the current of a voltage source, VCVS or op-amp, in
+// mA and with Solution::current's sign. Throws std::invalid_argument for an
+// element without one.
+std::string currentProbe(const Circuit& circuit, std::string_view element);
+
+// The .control command that sweeps k from 0 to 1 in `steps` equal steps (steps >= 1).
+std::string sweepCommand(int steps);
+// The .control commands that print a probe at one point of the sweep as "name = value".
+std::string printCommand(std::string_view name, std::string_view probe, int point);
+
+} // namespace velandra::circuit

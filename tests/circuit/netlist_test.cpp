@@ -1,0 +1,199 @@
+// The deck of a circuit run through ngspice: every figure the solve gives, at
+// every point of the sensor sweep, and the decks the writer must refuse.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <optional>
+#include <ostream>
+#include <stdexcept>
+#include <string>
+
+#include "core/circuit/circuit.h"
+#include "core/circuit/netlist.h"
+#include "tests/circuit/ngspice.h"
+#include "tests/circuit/stages.h"
+
+namespace velandra::circuit {
+namespace {
+
+using testing::StageCircuit;
+
+// Steps of 1/8 are exact in binary, so every point falls where the solve is made.
+constexpr int kSteps = 8;
+
+// ngspice solves with reltol 1e-9 and prints twelve digits.
+double agreement(double expected)
+{
+    return 1e-9 * (1 + std::abs(expected));
+}
+
+std::string probe(const Circuit& circuit, const testing::Figure& f)
+{
+    return f.current ? currentProbe(circuit, f.name) : voltageProbe(f.name);
+}
+
+double figure(const Solution& s, const testing::Figure& f)
+{
+    return f.current ? s.current(f.name) : s.voltage(f.name);
+}
+
+std::string printedName(std::size_t figure, int point)
+{
+    return "f" + std::to_string(figure) + "_" + std::to_string(point);
+}
+
+// Prints every figure of the stage at every point of the sweep.
+std::string sweepDeck(const StageCircuit& stage)
+{
+    Netlist deck(stage.circuit, stage.range, "Velandra - " + stage.label);
+    deck.command(sweepCommand(kSteps));
+    for (std::size_t f = 0; f < stage.figures.size(); ++f)
+        for (int point = 0; point <= kSteps; ++point)
+            deck.command(printCommand(printedName(f, point), probe(stage.circuit, stage.figures[f]), point));
+    return deck.text();
+}
+
+void expectSameFigures(const std::filesystem::path& ngspice, const StageCircuit& stage)
+{
+    const testing::Run run = testing::runNgspice(ngspice, sweepDeck(stage));
+    ASSERT_TRUE(run.exitedCleanly) << run.output;
+    const Compiled compiled(stage.circuit);
+    for (int point = 0; point <= kSteps; ++point) {
+        const double x = stage.range.min + (stage.range.max - stage.range.min) * point / kSteps;
+        const Solution solution = compiled.solve(x);
+        ASSERT_TRUE(solution.ok());
+        for (std::size_t f = 0; f < stage.figures.size(); ++f) {
+            const auto printed = run.printed.find(printedName(f, point));
+            ASSERT_NE(printed, run.printed.end()) << printedName(f, point) << " missing:\n" << run.output;
+            const double solved = figure(solution, stage.figures[f]);
+            EXPECT_NEAR(printed->second, solved, agreement(solved)) << stage.figures[f].name << " at x = " << x;
+            if (stage.figures[f].closedForm) {
+                const double derived = stage.figures[f].closedForm(x);
+                EXPECT_NEAR(printed->second, derived, agreement(derived)) << stage.figures[f].name << " at x = " << x;
+            }
+        }
+    }
+}
+
+class StageDeck : public ::testing::TestWithParam<StageCircuit> {};
+
+TEST_P(StageDeck, NgspiceGivesTheSolvedFiguresAcrossTheSensorRange)
+{
+    std::optional<std::filesystem::path> ngspice;
+    VELANDRA_CIRCUIT_REQUIRE_NGSPICE(ngspice);
+    expectSameFigures(*ngspice, GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Stages, StageDeck, ::testing::ValuesIn(testing::stageTable()),
+                         [](const auto& p) { return p.param.label + std::to_string(p.index); });
+
+// Inverting amplifier with Rp on the + input and a load, errors and gain as given.
+struct AmplifierCase {
+    const char* what;
+    double gain, vos, ibPlus, ibMinus;
+};
+
+void PrintTo(const AmplifierCase& c, std::ostream* os)
+{
+    *os << c.what;
+}
+
+StageCircuit amplifier(const AmplifierCase& a)
+{
+    const double rin = 10, rf = 100, rp = 6.8, rl = 2;
+    StageCircuit s{a.what, {}, {-0.5, 0.5}, {}};
+    Circuit& c = s.circuit;
+    c.voltageSource("Vin", "in", "0", sensor());
+    c.resistor("Rin", "in", "m", rin);
+    c.resistor("Rf", "m", "out", rf);
+    c.resistor("Rp", "p", "0", rp);
+    c.resistor("RL", "out", "0", rl);
+    c.opAmp("A1", "p", "m", "out", a.gain);
+    c.set("A1", a.vos, Slot::Offset);
+    c.set("A1", a.ibPlus, Slot::BiasPlus);
+    c.set("A1", a.ibMinus, Slot::BiasMinus);
+    // Vo = A*(v(p) + Vos - v(m)) with v(p) = -Ib+*Rp and KCL at m gives
+    // v(m) = (Vin/Rin + Vo/Rf - Ib-)/(1/Rin + 1/Rf); solved for Vo:
+    const double g = 1 / rin + 1 / rf;
+    const auto vo = [=](double vin) {
+        const double drive = -a.ibPlus * rp + a.vos - (vin / rin - a.ibMinus) / g;
+        return std::isinf(a.gain) ? drive * rf * g : drive / (1 / a.gain + 1 / (rf * g));
+    };
+    const auto vm = [=](double vin) { return (vin / rin + vo(vin) / rf - a.ibMinus) / g; };
+    s.figures = {{"out", false, vo},
+                 {"m", false, vm},
+                 {"p", false, [=](double) { return -a.ibPlus * rp; }},
+                 {"A1", true, [=](double vin) { return vo(vin) / rl + (vo(vin) - vm(vin)) / rf; }},
+                 {"Vin", true, [=](double vin) { return -(vin - vm(vin)) / rin; }}};
+    return s;
+}
+
+class AmplifierDeck : public ::testing::TestWithParam<AmplifierCase> {};
+
+TEST_P(AmplifierDeck, GainAndErrorsMoveNgspiceAsTheSolveAndTheDerivation)
+{
+    std::optional<std::filesystem::path> ngspice;
+    VELANDRA_CIRCUIT_REQUIRE_NGSPICE(ngspice);
+    expectSameFigures(*ngspice, amplifier(GetParam()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Errors, AmplifierDeck,
+                         ::testing::Values(AmplifierCase{"ideal", kIdeal, 0, 0, 0},
+                                           AmplifierCase{"finiteGain", 2e3, 0, 0, 0},
+                                           AmplifierCase{"offset", kIdeal, 3e-3, 0, 0},
+                                           AmplifierCase{"biasCurrents", kIdeal, 0, 4e-5, -2.5e-5},
+                                           AmplifierCase{"everything", 5e4, -2e-3, 1e-4, 6e-5}),
+                         [](const auto& p) { return std::string(p.param.what); });
+
+TEST(StageDeckText, RunsWithoutControlBlockAndEnds)
+{
+    std::optional<std::filesystem::path> ngspice;
+    VELANDRA_CIRCUIT_REQUIRE_NGSPICE(ngspice);
+    const StageCircuit stage = testing::corrente(75.75, 18.39, 5, {0.293, 0.333});
+    Netlist deck(stage.circuit, stage.range, "Velandra - corrente");
+    deck.card(".dc vk 0 1 0.5").card(".meas dc vo_max find v(out) at=1");
+    const testing::Run run = testing::runNgspice(*ngspice, deck.text());
+    ASSERT_TRUE(run.exitedCleanly) << run.output;
+    ASSERT_TRUE(run.printed.contains("vo_max")) << run.output;
+    // .meas prints seven digits.
+    EXPECT_NEAR(run.printed.at("vo_max"), 75.75 * (0.333 - 5 / 18.39), 1e-5);
+}
+
+TEST(DeckRefuses, WhatNgspiceWouldMisread)
+{
+    const SensorRange range{0, 1};
+    Circuit gainWithSensor;
+    gainWithSensor.vcvs("E1", "out", "0", "in", "0", sensor(1, 2));
+    gainWithSensor.resistor("R1", "in", "0", 1);
+    EXPECT_THROW(Netlist(gainWithSensor, range, "t"), std::invalid_argument);
+
+    // Ro + x with x from -2 to 1: negative at the start of the sweep.
+    Circuit negative;
+    negative.resistor("Rs", "a", "0", sensor(1));
+    EXPECT_THROW(Netlist(negative, {-2, 1}, "t"), std::invalid_argument);
+    EXPECT_NO_THROW(Netlist(negative, {0, 1}, "t"));
+
+    Circuit controlNode;
+    controlNode.resistor("R1", "k", "0", 1);
+    EXPECT_THROW(Netlist(controlNode, range, "t"), std::invalid_argument);
+
+    // The offset's inner node would merge with a node of the circuit.
+    Circuit innerNode;
+    innerNode.resistor("R1", "A1_p", "0", 1);
+    innerNode.opAmp("A1", "0", "m", "out");
+    innerNode.set("A1", 1e-3, Slot::Offset);
+    EXPECT_THROW(Netlist(innerNode, range, "t"), std::invalid_argument);
+
+    // "x" as a resistor is written Rx, which the circuit already has.
+    Circuit sameSpiceName;
+    sameSpiceName.resistor("Rx", "a", "0", 1);
+    sameSpiceName.resistor("x", "a", "0", 1);
+    EXPECT_THROW(Netlist(sameSpiceName, range, "t"), std::invalid_argument);
+
+    EXPECT_THROW(currentProbe(negative, "Rs"), std::invalid_argument);
+    EXPECT_THROW(sweepCommand(0), std::invalid_argument);
+}
+
+} // namespace
+} // namespace velandra::circuit
