@@ -61,14 +61,19 @@ TEST(Solve, AllocatesNothing)
     const std::size_t a1 = *compiled.branch("A1");
     double sum = 0;
 
-    // The counters see an allocation here, or they would prove nothing.
+    // The counters see each kind of allocation, or they would prove nothing.
     counting = true;
-    void* volatile block = std::malloc(16); // volatile: the compiler may not drop the pair
-    std::free(block);
+    // Called through a volatile pointer, which the compiler cannot see through and drop.
+    void* (*volatile allocate)(std::size_t) = std::malloc;
+    std::free(allocate(16));
+    counting = false;
+    ASSERT_GT(allocations, 0);
+    allocations = 0;
+    counting = true;
     int* volatile number = new int(1);
     delete number;
     counting = false;
-    ASSERT_EQ(allocations, 2);
+    ASSERT_GT(allocations, 0);
 
     allocations = 0;
     counting = true;
