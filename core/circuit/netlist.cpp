@@ -12,6 +12,8 @@ namespace {
 // Twelve significant digits, as every netlist of the program; to_chars ignores the locale.
 std::string number(double value)
 {
+    if (!std::isfinite(value))
+        throw std::invalid_argument("valore non finito nella netlist");
     char buffer[64];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value + 0.0, std::chars_format::general, 12);
     return std::string(buffer, result.ptr); // adding zero writes -0 as "0"
@@ -67,7 +69,7 @@ public:
         elements_.claim("Vk");
     }
 
-    std::string text;
+    const std::string& text() const { return text_; }
 
     void element(const Element& e)
     {
@@ -85,7 +87,7 @@ private:
     double atStart(Value v) const { return v.at(range_.min); }
     double perK(Value v) const { return v.slope * (range_.max - range_.min); }
 
-    void line(const std::string& text_) { text += text_ + "\n"; }
+    void line(const std::string& line) { text_ += line + "\n"; }
 
     void resistor(const std::string& name, const std::string& a, const std::string& b, Value kohm)
     {
@@ -176,6 +178,7 @@ private:
 
     SensorRange range_;
     Names nodes_, elements_;
+    std::string text_;
 };
 
 } // namespace
@@ -191,7 +194,7 @@ Netlist::Netlist(const Circuit& circuit, SensorRange range, std::string_view tit
             "* tolleranze strette: una resistenza che segue il sensore si risolve per iterazione\n"
             ".options reltol=1e-9 vntol=1e-12 abstol=1e-15\n"
             "* k: 0 = sensore a " +
-            number(range.min) + ", 1 = sensore a " + number(range.max) + "\nVk k 0 DC 0\n" + writer.text;
+            number(range.min) + ", 1 = sensore a " + number(range.max) + "\nVk k 0 DC 0\n" + writer.text();
 }
 
 Netlist& Netlist::card(std::string line)

@@ -110,6 +110,18 @@ TEST(FiniteGain, InvertingGainFallsShortAsTheTextbookSays)
     }
 }
 
+// The pivot test must not take a wide but solvable stage for a singular one.
+TEST(WideValues, OneOhmBeside100MegohmStillSolves)
+{
+    for (const double aol : {kIdeal, 1e12}) {
+        const Compiled compiled(invertingAmplifier(0.001, 1e5, 0.001, 1e-8, aol));
+        const Solution s = compiled.solve();
+        ASSERT_TRUE(s.ok()) << "Aol = " << aol;
+        const double expected = -1e-8 * 1e8 / (1 + (1 + 1e8) / aol);
+        EXPECT_NEAR(s.voltage("out"), expected, 1e-9) << "Aol = " << aol;
+    }
+}
+
 TEST(FiniteGain, AnOpAmpWithoutFeedbackAmplifiesItsInput)
 {
     Circuit c;

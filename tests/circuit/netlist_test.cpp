@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <ostream>
 #include <stdexcept>
@@ -190,6 +191,11 @@ TEST(DeckRefuses, WhatNgspiceWouldMisread)
     sameSpiceName.resistor("Rx", "a", "0", 1);
     sameSpiceName.resistor("x", "a", "0", 1);
     EXPECT_THROW(Netlist(sameSpiceName, range, "t"), std::invalid_argument);
+
+    Circuit notANumber;
+    notANumber.resistor("R1", "a", "0", 1);
+    notANumber.currentSource("I1", "0", "a", std::numeric_limits<double>::quiet_NaN());
+    EXPECT_THROW(Netlist(notANumber, range, "t"), std::invalid_argument);
 
     EXPECT_THROW(currentProbe(negative, "Rs"), std::invalid_argument);
     EXPECT_THROW(sweepCommand(0), std::invalid_argument);
