@@ -534,7 +534,8 @@ private slots:
                  QStringLiteral("Grafico salvato in ") + path);
         const QString caption =
             QStringLiteral("Componenti reali \u2014 Ponte linearizzato: serie E24, tolleranza 1 %, stadio "
-                           "invertente con fondo scala 5 V.\nVout [V] in funzione di ΔR [ohm]. ");
+                           "invertente con fondo scala 5 V.\nVout [V] in funzione di ΔR [ohm]. Area arancione: banda "
+                           "di tolleranza (1 %); ");
         QChartView* chart = chartOf(view);
         if (name.endsWith(u"svg")) {
             QSvgRenderer svg(path);

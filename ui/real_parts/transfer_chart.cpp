@@ -203,7 +203,9 @@ TransferChart::TransferChart(QWidget* parent) : QChartView(parent)
     setMinimumSize(620, 360);
     QChart* c = chart();
     c->setAnimationOptions(QChart::NoAnimation);
-    c->setLocale(QLocale());
+    QLocale locale;
+    locale.setNumberOptions(QLocale::OmitGroupSeparator); // 46300 as the tables write it
+    c->setLocale(locale);
     c->setLocalizeNumbers(true);
     c->legend()->setAlignment(Qt::AlignRight);                   // a row at the bottom would cut the names short
     c->legend()->setMarkerShape(QLegend::MarkerShapeFromSeries); // a sample of each line, dashes and all
@@ -219,6 +221,7 @@ TransferChart::TransferChart(QWidget* parent) : QChartView(parent)
     QFont bold = font();
     bold.setBold(true);
     notice_->setFont(bold);
+    notice_->document()->setDefaultTextOption(QTextOption(Qt::AlignHCenter));
     notice_->hide();
 }
 
@@ -473,9 +476,12 @@ QString TransferChart::describe(const standard::TransferCurve& curve, const std:
 QString TransferChart::caption(const QString& title) const
 {
     QString text = QStringLiteral("%1: %2.").arg(title, choices_);
-    if (!legendLines_.isEmpty())
-        text += QLatin1Char('\n') + legendLines_.front() + QStringLiteral(". ") +
-                legendLines_.mid(1).join(QStringLiteral("; ")) + QLatin1Char('.');
+    if (!legendLines_.isEmpty()) {
+        QString items = legendLines_.mid(1).join(QStringLiteral("; "));
+        if (!items.isEmpty())
+            items[0] = items[0].toUpper();
+        text += QLatin1Char('\n') + legendLines_.front() + QStringLiteral(". ") + items + QLatin1Char('.');
+    }
     return text;
 }
 
