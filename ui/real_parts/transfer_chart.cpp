@@ -58,7 +58,7 @@ QString shortest(double value, const QString& decimal)
     return utf8(shortestText(value)).replace(QLatin1Char('.'), decimal);
 }
 
-// Two values with the digits the closer-written of them needs to read back exactly: "1 e 1.0000000000000002".
+// Two values with as many digits as the longer of them needs to read back exactly: "1 e 1.0000000000000002".
 QString bothEnds(double a, double b, const QString& decimal)
 {
     int digits = 1;
