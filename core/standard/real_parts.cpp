@@ -5,6 +5,9 @@
 #include "core/standard/stage_netlist.h"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
+#include <span>
 #include <stdexcept>
 
 namespace velandra::standard {
@@ -79,6 +82,33 @@ void addNetlist(RealPartsReport& report, const CalculatorDefinition& calculator,
     }
 }
 
+// The bridge's Vo (signal 0) taken by an exact gain to the full scale at the sensor's maximum.
+std::optional<Stage> exactInverting(const Stage& exactBridge, double fullScale)
+{
+    std::array<double, kMaxSignals> signals{};
+    exactBridge.evaluate(exactBridge.nominal(), exactBridge.sensor.max,
+                         std::span<double>(signals.data(), exactBridge.signals.size()));
+    const double gain = -fullScale / signals[0];
+    if (!std::isfinite(gain) || gain <= 0)
+        return std::nullopt;
+    constexpr double rin = 10; // kohm: any value, the ratio is what counts
+    return withInvertingStage(exactBridge, rin, rin * gain);
+}
+
+void addInvertingTransfer(RealPartsReport& report, int steps)
+{
+    if (!report.inverting || !report.inverting->stage || !report.options.fullScale)
+        return;
+    const std::optional<Stage> wanted = exactInverting(*report.exactStage, *report.options.fullScale);
+    if (!wanted)
+        return;
+    const bool standard = report.standardStage.has_value();
+    const bool band = standard && report.options.tolerance;
+    const TransferTable table = transferTable(*wanted, standard ? &*report.inverting->stage : nullptr,
+                                              band ? report.options.tolerance : std::nullopt, steps);
+    report.invertingTransfer = curveOf(table, *wanted, standard, band);
+}
+
 } // namespace
 
 RealPartsReport realParts(const CalculatorDefinition& calculator, const PressOutcome& outcome,
@@ -105,6 +135,7 @@ RealPartsReport realParts(const CalculatorDefinition& calculator, const PressOut
     report.table = transferTable(*report.exactStage, report.standardStage ? &*report.standardStage : nullptr,
                                  band ? options.tolerance : std::nullopt, steps);
     report.transfer = curveOf(report.table, *report.exactStage, report.standardStage.has_value(), band);
+    addInvertingTransfer(report, steps);
     addNetlist(report, calculator, outcome);
     return report;
 }

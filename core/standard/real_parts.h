@@ -54,6 +54,10 @@ struct RealPartsReport {
     std::optional<SupplyCheck> supply;
     TransferTable table;
     TransferCurve transfer;
+    // With the inverting stage after the linearized bridge: its output Vout, what reaches the ADC. The wanted
+    // line is the exact bridge with the gain that takes it exactly to the full scale; the standard line and
+    // the band are the stage as built, every part at its tolerance's corners.
+    std::optional<TransferCurve> invertingTransfer;
     std::string netlist; // empty when none can be written; why in netlistProblem
     std::string netlistProblem;
 };

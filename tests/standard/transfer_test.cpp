@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <optional>
 #include <stdexcept>
 #include <string>
 
+#include "core/calculators.h"
+#include "core/standard/real_parts.h"
 #include "core/standard/tolerance.h"
 #include "examples.h"
 
@@ -124,6 +127,82 @@ TEST(TransferTable, RejectsStepsOutOfRangeAndToleranceWithoutStandardParts)
     EXPECT_THROW(transferTable(exact, nullptr, std::nullopt, 10001), std::invalid_argument);
     EXPECT_EQ(transferTable(exact, nullptr, std::nullopt, 10000).rows.size(), 10001u);
     EXPECT_THROW(transferTable(exact, nullptr, 0.01, 8), std::invalid_argument);
+}
+
+// Vout after the linearized bridge, derived here from the bridge's own curve: the wanted line is the exact
+// bridge's Vo scaled so that its end lands on the full scale, the standard line is -Rf/Rin times the standard
+// bridge's Vo (mV to V) with the parts chosen, and the band's end is the inverting stage's own band.
+TEST(InvertingTransfer, VoutIsTheBridgeTimesMinusRfOverRin)
+{
+    const velandra::CalculatorDefinition& calculator = *velandra::findCalculator("linearizzato");
+    const velandra::PressOutcome press = velandra::calculate(calculator, velandra::defaultBoxTexts(calculator), ".");
+    const struct {
+        const char* what;
+        std::optional<Series> series;
+        std::optional<double> tolerance;
+        std::optional<double> fullScale;
+        bool curve;
+    } cases[] = {
+        {"E12 1 %, 5 V", Series::E12, 0.01, 5, true},
+        {"E96 0.1 %, 2.5 V", Series::E96, 0.001, 2.5, true},
+        {"E24 without a band", Series::E24, std::nullopt, 5, true},
+        {"exact parts only", std::nullopt, std::nullopt, 10, true},
+        {"full scale of the bridge's own sign: no stage", Series::E24, 0.01, -5, false},
+        {"no full scale", Series::E24, 0.01, std::nullopt, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        RealPartsOptions options;
+        options.series = c.series;
+        options.tolerance = c.tolerance;
+        options.fullScale = c.fullScale;
+        const RealPartsReport report = realParts(calculator, press, options, 16);
+        ASSERT_EQ(report.invertingTransfer.has_value(), c.curve);
+        if (!c.curve)
+            continue;
+        const TransferCurve& vout = *report.invertingTransfer;
+        const TransferCurve& bridge = report.transfer;
+        EXPECT_EQ(vout.quantity, "ΔR");
+        EXPECT_EQ(vout.unit, "ohm");
+        EXPECT_EQ(vout.output, "Vout");
+        EXPECT_EQ(vout.outputUnit, "V");
+        ASSERT_EQ(vout.points.size(), 17u);
+        ASSERT_EQ(bridge.points.size(), 17u);
+        const auto part = [&](const char* name) {
+            for (const Part& p : report.inverting->design.parts)
+                if (p.name == name)
+                    return p.value;
+            return std::nan("");
+        };
+        const double gain = part("Rf") / part("Rin"); // as chosen
+        const double bridgeEnd = *bridge.points.back().exact;
+        for (std::size_t k = 0; k < vout.points.size(); ++k) {
+            SCOPED_TRACE(k);
+            const TransferPoint& p = vout.points[k];
+            EXPECT_EQ(p.quantity, bridge.points[k].quantity);
+            ASSERT_TRUE(p.exact);
+            EXPECT_NEAR(*p.exact, *c.fullScale * *bridge.points[k].exact / bridgeEnd, 1e-12 * *c.fullScale);
+            ASSERT_EQ(p.standard.has_value(), c.series.has_value());
+            if (p.standard) {
+                EXPECT_NEAR(*p.standard, -gain * *bridge.points[k].standard / 1000, 1e-12 * *c.fullScale);
+            }
+            ASSERT_EQ(p.bandMin.has_value(), c.tolerance.has_value());
+            if (p.bandMin) {
+                EXPECT_LE(*p.bandMin, *p.standard);
+                EXPECT_GE(*p.bandMax, *p.standard);
+            }
+        }
+        EXPECT_NEAR(*vout.points.front().exact, 0, 1e-12 * *c.fullScale); // the bridge balanced, to rounding
+        EXPECT_DOUBLE_EQ(*vout.points.back().exact, *c.fullScale);
+        if (c.series) {
+            EXPECT_DOUBLE_EQ(*vout.points.back().standard, report.inverting->design.outputs.back().value);
+        }
+        if (c.tolerance) {
+            ASSERT_TRUE(report.invertingBand);
+            EXPECT_DOUBLE_EQ(*vout.points.back().bandMin, report.invertingBand->min);
+            EXPECT_DOUBLE_EQ(*vout.points.back().bandMax, report.invertingBand->max);
+        }
+    }
 }
 
 } // namespace

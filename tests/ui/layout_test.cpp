@@ -1,7 +1,8 @@
 // The five windows as laid out from their tables: every element present with its name, kind and
 // rectangle (twips / 15 = pixels), controls above the labels they overlap, the arrow markers as painted,
 // labels naming the boxes beside them,
-// and every caption fitting its rectangle in the font it is actually drawn with.
+// every caption fitting its rectangle in the font it is actually drawn with, and a wrapped label's lines
+// one line spacing apart.
 
 #include "ui/calculator_form.h"
 #include "ui/diagram_box.h"
@@ -14,6 +15,7 @@
 #include <QFontInfo>
 
 #include <QFontMetrics>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -339,6 +341,51 @@ private slots:
                                 .arg(ink.height())
                                 .arg(room.width())
                                 .arg(room.height())));
+    }
+
+    // A label broken over several lines sets each line one line spacing (the font's height and its leading)
+    // below the one before, the first with its baseline at the font's ascent: read from where each line's
+    // ink starts, in the windows' own label font and in one whose leading is not zero, where height and
+    // line spacing differ.
+    void labelLinesAdvanceByLineSpacing_data()
+    {
+        QTest::addColumn<QFont>("font");
+        const auto* label = window(1).findChild<ui::FormLabel*>(QString(), Qt::FindDirectChildrenOnly);
+        QVERIFY(label);
+        QTest::newRow("window label font") << label->font();
+        QFont serif(QStringLiteral("Liberation Serif"));
+        serif.setPixelSize(40);
+        QTest::newRow("Liberation Serif, leading") << serif;
+    }
+    void labelLinesAdvanceByLineSpacing()
+    {
+        QFETCH(QFont, font);
+        const QFontMetrics metrics(font);
+        if (QTest::currentDataTag() != QByteArray("window label font"))
+            QVERIFY2(metrics.leading() != 0, qPrintable(QFontInfo(font).family() + " has no leading here"));
+        const QString word = QStringLiteral("HHHH");
+        ui::FormLabel label(QStringList(3, word).join(u' '));
+        label.setFont(font);
+        label.resize(metrics.horizontalAdvance(word) + 2, 4 * metrics.lineSpacing());
+        QImage image(label.size(), QImage::Format_RGB32);
+        image.fill(Qt::white);
+        label.render(&image);
+
+        QList<int> tops; // first row of each run of rows with ink
+        bool inked = false;
+        for (int y = 0; y < image.height(); ++y) {
+            bool ink = false;
+            for (int x = 0; x < image.width() && !ink; ++x)
+                ink = qGray(image.pixel(x, y)) < 128;
+            if (ink && !inked)
+                tops << y;
+            inked = ink;
+        }
+        QCOMPARE(tops.size(), qsizetype(3));
+        const int capTop = metrics.ascent() + metrics.tightBoundingRect(word).top();
+        QVERIFY2(std::abs(tops[0] - capTop) <= 1, qPrintable(QStringLiteral("%1 vs %2").arg(tops[0]).arg(capTop)));
+        QCOMPARE(tops[1] - tops[0], metrics.lineSpacing());
+        QCOMPARE(tops[2] - tops[1], metrics.lineSpacing());
     }
 };
 

@@ -510,23 +510,27 @@ private slots:
             QCOMPARE(violations->palette().color(QPalette::WindowText), QColor(190, 0, 0));
         }
 
-        // The supply's rails are volts: beside the bridge's millivolts they are told, not drawn.
+        // With the inverting stage the plot is its Vout in volts, with the rails drawn.
         QStringList expected{"Uscita voluta", "Con i valori di serie", "Estremi voluti"};
         if (band)
             expected.prepend(QStringLiteral("Banda di tolleranza (1 %)"));
+        if (inverting)
+            expected << QStringLiteral("Alimentazioni") << QStringLiteral("Alimentazioni");
         QCOMPARE(seriesNames(view), expected);
         if (inverting)
             QVERIFY(chart->accessibleDescription().endsWith(
-                QStringLiteral("; alimentazioni a -5.0000 e 5.0000 V, margine 0.0000 V, fuori dalla scala del "
-                               "grafico.")));
+                QStringLiteral("; alimentazioni a -5.0000 e 5.0000 V, margine 0.0000 V.")));
         const QString description = chart->accessibleDescription();
-        QVERIFY2(description.startsWith(QStringLiteral("Vo in mV in funzione di ΔR da 0.0000 a 385.0000 ohm; "
-                                                       "uscita voluta da 0.0000 a -77.0000 mV")),
+        QVERIFY2(description.startsWith(inverting ? QStringLiteral("Vout in V in funzione di ΔR da 0.0000 a 385.0000 "
+                                                                   "ohm; uscita voluta da 0.0000 a 5.0000 V")
+                                                  : QStringLiteral("Vo in mV in funzione di ΔR da 0.0000 a 385.0000 "
+                                                                   "ohm; uscita voluta da 0.0000 a -77.0000 mV")),
                  qPrintable(description));
-        QVERIFY2(description.contains(band ? QStringLiteral("banda di tolleranza da -4.0020 a 3.9988 mV all'inizio "
-                                                            "del campo, da -81.8106 a -72.2080 mV alla fine")
-                                           : QStringLiteral("banda di tolleranza non disponibile")),
-                 qPrintable(description));
+        const QString bandText = !band       ? QStringLiteral("banda di tolleranza non disponibile")
+                                 : inverting ? QStringLiteral("da 4.6006 a 5.4251 V alla fine")
+                                             : QStringLiteral("banda di tolleranza da -4.0020 a 3.9988 mV all'inizio "
+                                                              "del campo, da -81.8106 a -72.2080 mV alla fine");
+        QVERIFY2(description.contains(bandText), qPrintable(description));
     }
 
     // The choices as the view reads them: bad texts are said under the choices and left out; the supply
@@ -771,10 +775,13 @@ private slots:
             QImage image(path);
             QVERIFY(!image.isNull());
             auto* chart = in<QChartView>(view, QStringLiteral("transferChart"));
-            QCOMPARE(image.size(), chart->size() * 2);
+            // The plot at twice the screen's pixels, its caption under it.
+            QCOMPARE(image.width(), chart->width() * 2);
+            QVERIFY(image.height() > chart->height() * 2);
             // The whole plot, as on screen: brought down to the screen's size it matches what is shown.
             const QImage shown = chart->grab().toImage().convertToFormat(QImage::Format_RGB32);
-            const QImage saved = image.scaled(chart->size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+            const QImage saved = image.copy(QRect(QPoint(0, 0), chart->size() * 2))
+                                     .scaled(chart->size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
                                      .convertToFormat(QImage::Format_RGB32);
             qint64 difference = 0;
             for (int y = 0; y < shown.height(); ++y)

@@ -1,5 +1,6 @@
 // Details of the windows that users met as faults: the calculate button's face and its Enter key,
-// Qt's own texts in Italian, long pastes into the input boxes, the options' mark and minimised windows.
+// Qt's own texts in Italian, long pastes into the input boxes, the options' mark and minimised windows,
+// the control that holds the focus before a window first shows.
 
 #include "calculator_cases.h"
 #include "core/calculate.h"
@@ -19,6 +20,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
+
+#include <memory>
 
 using namespace velandra;
 using namespace velandra::test;
@@ -220,6 +223,30 @@ private slots:
         menu->close();
         QCOMPARE(entries, (QStringList{"Annulla", "Rifai", "Taglia", "Copia", "Incolla", "Elimina", "Seleziona tutto",
                                        "Componenti reali\u2026"}));
+    }
+
+    // A window names its first control as the focused one before it ever shows, so that it opens there
+    // even where the window system shows it without activating it: Form1's first option, a calculator
+    // window's schematic (the head of its Tab chain).
+    void focusedBeforeShowing_data()
+    {
+        QTest::addColumn<int>("calculator"); // -1: Form1
+        QTest::addColumn<QString>("first");
+        QTest::newRow("Form1") << -1 << "Option1";
+        for (std::size_t i = 0; i < calculatorCases().size(); ++i)
+            QTest::newRow(qPrintable(calculatorCases()[i].name))
+                << static_cast<int>(i) << calculatorCases()[i].tabChain.front();
+    }
+    void focusedBeforeShowing()
+    {
+        QFETCH(int, calculator);
+        QFETCH(QString, first);
+        const std::unique_ptr<QWidget> window =
+            calculator < 0 ? std::unique_ptr<QWidget>(new ui::MainWindow(ui::calculatorWindowTables()))
+                           : std::unique_ptr<QWidget>(new ui::CalculatorForm(calculatorCases()[calculator].table()));
+        QVERIFY(!window->isVisible());
+        QVERIFY2(window->focusWidget(), "no control named for the focus");
+        QCOMPARE(window->focusWidget()->objectName(), first);
     }
 
     // Qt's standard dialog buttons read Italian too.

@@ -257,8 +257,7 @@ void RealPartsView::showReport(const standard::RealPartsReport& report)
     setLines(notes_, reportNotes(report, decimal));
     design_->setCurrentIndex(0);
 
-    const standard::RealPartsOptions& options = report.options;
-    chart_->plot(report.transfer, options.supply, options.tolerance.value_or(0) * 100, decimal);
+    chart_->plot(report, decimal);
     saveNetlist_->setEnabled(!report.netlist.empty());
     saveNetlist_->setToolTip(report.netlist.empty() ? QString::fromStdString(report.netlistProblem) : QString());
     saveChart_->setEnabled(true);
