@@ -79,8 +79,11 @@ installed)
 lintian)
     need lintian lintian
     # As root lintian only warns that it would rather not be; the package is read, never installed.
+    # Its own scratch files (it leaves some behind) go into a private folder removed on exit.
+    scratch=$(mktemp -d)
+    trap 'rm -rf "$scratch"' EXIT
     status=0
-    report=$(lintian --pedantic --display-info --fail-on error,warning "$deb" 2>&1) || status=$?
+    report=$(TMPDIR=$scratch lintian --pedantic --display-info --fail-on error,warning "$deb" 2>&1) || status=$?
     grep -v '^running with root' <<<"$report" || true
     [ "$status" -eq 0 ] || fail "lintian reports errors or warnings (exit $status)"
     ;;
