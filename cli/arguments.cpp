@@ -3,6 +3,7 @@
 #include "cli/printable.h"
 #include "core/calculators.h"
 
+#include "core/standard/option_ranges.h"
 #include "core/standard/stage_adapters.h"
 #include "core/standard/transfer.h"
 
@@ -51,6 +52,48 @@ std::string invalid(std::string_view option, const std::string& value, std::stri
     return "Valore non valido per " + std::string(option) + ": " + printable(value) + " (" + std::string(wanted) + ").";
 }
 
+// The range's own words for a number outside it; a text that is no number is also reminded of the point.
+std::string wantedFor(const standard::OptionRange& range, bool isNumber)
+{
+    return std::string(range.wanted) + (isNumber ? "" : ", con il punto decimale");
+}
+
+// A number inside its physical range stored in `into`, or the message that refuses it.
+std::optional<std::string> ranged(std::string_view option, const std::string& text, const standard::OptionRange& range,
+                                  std::optional<double>& into)
+{
+    const auto value = number(text);
+    if (!value || !range.contains(*value))
+        return invalid(option, text, wantedFor(range, value.has_value()));
+    into = value;
+    return std::nullopt;
+}
+
+std::optional<std::string> rails(Request& r, const std::string& v)
+{
+    const std::size_t comma = v.find(',');
+    const auto negative = comma == std::string::npos ? std::nullopt : number(v.substr(0, comma));
+    const auto positive = comma == std::string::npos ? std::nullopt : number(v.substr(comma + 1));
+    if (!negative || !positive || *negative >= *positive)
+        return invalid("--alimentazione", v, "VNEG,VPOS in V con VNEG minore di VPOS, per esempio 0,5 o -15,15");
+    if (!standard::kRailRange.contains(*negative) || !standard::kRailRange.contains(*positive))
+        return invalid("--alimentazione", v, "VNEG e VPOS, ciascuna " + std::string(standard::kRailRange.wanted));
+    r.negativeRail = negative;
+    r.positiveRail = positive;
+    return std::nullopt;
+}
+
+// Its sign says which way the inverting stage turns the bridge's output; its size has a range.
+std::optional<std::string> fullScale(Request& r, const std::string& v)
+{
+    const auto vfs = number(v);
+    const auto& range = standard::kFullScaleMagnitudeRange;
+    if (!vfs || !range.contains(std::abs(*vfs)))
+        return invalid("--amplifica", v, wantedFor(range, vfs.has_value()));
+    r.fullScale = vfs;
+    return std::nullopt;
+}
+
 const ValueOption kValueOptions[] = {
     {"--serie",
      [](Request& r, const std::string& v) -> std::optional<std::string> {
@@ -64,46 +107,20 @@ const ValueOption kValueOptions[] = {
          return std::nullopt;
      }},
     {"--tolleranza",
-     [](Request& r, const std::string& v) -> std::optional<std::string> {
-         const auto p = number(v);
-         if (!p || *p <= 0 || *p > 20)
-             return invalid("--tolleranza", v, "una percentuale oltre 0 e fino a 20, con il punto decimale");
-         r.tolerancePercent = p;
-         return std::nullopt;
+     [](Request& r, const std::string& v) {
+         return ranged("--tolleranza", v, standard::kToleranceRange, r.tolerancePercent);
      }},
     {"--errore-max",
-     [](Request& r, const std::string& v) -> std::optional<std::string> {
-         const auto p = number(v);
-         if (!p || *p <= 0 || *p > 100)
-             return invalid("--errore-max", v, "una percentuale dello span oltre 0 e fino a 100");
-         r.maxErrorPercent = p;
-         return std::nullopt;
+     [](Request& r, const std::string& v) {
+         return ranged("--errore-max", v, standard::kMaxErrorRange, r.maxErrorPercent);
      }},
     {"--modo-comune",
-     [](Request& r, const std::string& v) -> std::optional<std::string> {
-         if (!(r.commonMode = number(v)))
-             return invalid("--modo-comune", v, "una tensione in V, con il punto decimale");
-         return std::nullopt;
+     [](Request& r, const std::string& v) {
+         return ranged("--modo-comune", v, standard::kCommonModeRange, r.commonMode);
      }},
-    {"--alimentazione",
-     [](Request& r, const std::string& v) -> std::optional<std::string> {
-         const std::size_t comma = v.find(',');
-         const auto negative = comma == std::string::npos ? std::nullopt : number(v.substr(0, comma));
-         const auto positive = comma == std::string::npos ? std::nullopt : number(v.substr(comma + 1));
-         if (!negative || !positive || *negative >= *positive)
-             return invalid("--alimentazione", v, "VNEG,VPOS in V con VNEG minore di VPOS, per esempio 0,5 o -15,15");
-         r.negativeRail = negative;
-         r.positiveRail = positive;
-         return std::nullopt;
-     }},
+    {"--alimentazione", rails},
     {"--margine",
-     [](Request& r, const std::string& v) -> std::optional<std::string> {
-         const auto m = number(v);
-         if (!m || *m < 0)
-             return invalid("--margine", v, "una tensione in V non negativa");
-         r.margin = m;
-         return std::nullopt;
-     }},
+     [](Request& r, const std::string& v) { return ranged("--margine", v, standard::kMarginRange, r.margin); }},
     {"--tabella",
      [](Request& r, const std::string& v) -> std::optional<std::string> {
          const auto n = number(v);
@@ -112,14 +129,7 @@ const ValueOption kValueOptions[] = {
          r.tableSteps = static_cast<int>(*n);
          return std::nullopt;
      }},
-    {"--amplifica",
-     [](Request& r, const std::string& v) -> std::optional<std::string> {
-         const auto vfs = number(v);
-         if (!vfs || *vfs == 0)
-             return invalid("--amplifica", v, "la tensione di fondo scala in V, non nulla");
-         r.fullScale = vfs;
-         return std::nullopt;
-     }},
+    {"--amplifica", fullScale},
 };
 
 const ValueOption* findValueOption(std::string_view name)

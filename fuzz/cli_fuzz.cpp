@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -48,9 +49,17 @@ void requireFiniteNumbers(const nlohmann::json& value)
             requireFiniteNumbers(item);
 }
 
+// A private folder for the fuzzing process, removed when it ends.
+struct ScratchFolder {
+    std::string path = (std::filesystem::temp_directory_path() / "velandra-cli-fuzz-XXXXXX").string();
+    ScratchFolder() { require(::mkdtemp(path.data()) != nullptr); }
+    ~ScratchFolder() { std::filesystem::remove_all(path); }
+};
+
 std::string scratchFile()
 {
-    return "/tmp/velandra-cli-fuzz-" + std::to_string(getpid()) + ".cir";
+    static const ScratchFolder folder;
+    return folder.path + "/stage.cir";
 }
 
 } // namespace

@@ -49,26 +49,54 @@ bool writeInPlace(const std::string& path, std::string_view contents, std::strin
     return error == 0;
 }
 
+// What a failed open, write, sync, close or rename can report, as the user reads it after "Netlist non scritta"
+// or "Uscita non scritta".
+struct ErrorText {
+    int error;
+    const char* text;
+};
+
+const ErrorText kErrorTexts[] = {
+    {EBADF, "l'uscita è chiusa"},
+    {ENOSPC, "spazio esaurito sul disco"},
+    {EDQUOT, "quota del disco superata"},
+    {EFBIG, "file troppo grande"},
+    {EACCES, "permesso negato"},
+    {EPERM, "permesso negato"},
+    {ENOENT, "la cartella non esiste"},
+    {ENOTDIR, "un elemento del percorso non è una cartella"},
+    {EISDIR, "è una cartella"},
+    {EROFS, "disco in sola lettura"},
+    {ENAMETOOLONG, "nome troppo lungo"},
+    {ELOOP, "troppi collegamenti simbolici"},
+    {EPIPE, "il lettore ha chiuso la pipe"},
+    {ECONNRESET, "il lettore ha chiuso la connessione"},
+    {EIO, "errore di ingresso/uscita del dispositivo"},
+    {EINVAL, "il file non accetta questa scrittura"},
+    {EOPNOTSUPP, "operazione non permessa da questo file system"},
+    {EAGAIN, "l'uscita non accetta dati ora (è non bloccante)"},
+    {EINTR, "scrittura interrotta da un segnale"},
+    {ENXIO, "il dispositivo non c'è o nessuno legge dall'altra parte"},
+    {ENODEV, "il dispositivo non c'è"},
+    {ETXTBSY, "il file è un programma in esecuzione"},
+    {EBUSY, "il file è in uso dal sistema"},
+    {EMFILE, "troppi file aperti dal programma"},
+    {ENFILE, "troppi file aperti nel sistema"},
+    {ENOMEM, "memoria esaurita"},
+    {EEXIST, "il file esiste già"},
+    {EXDEV, "la destinazione è su un altro disco"},
+    {EMLINK, "troppi collegamenti nella cartella"},
+    {ESTALE, "il file non esiste più sul disco di rete"},
+};
+
 } // namespace
 
 std::string systemErrorText(int error)
 {
-    switch (error) {
-    case ENOSPC: return "spazio esaurito sul disco";
-    case EDQUOT: return "quota del disco superata";
-    case EFBIG: return "file troppo grande";
-    case EACCES:
-    case EPERM: return "permesso negato";
-    case ENOENT: return "la cartella non esiste";
-    case ENOTDIR: return "un elemento del percorso non è una cartella";
-    case EISDIR: return "è una cartella";
-    case EROFS: return "disco in sola lettura";
-    case ENAMETOOLONG: return "nome troppo lungo";
-    case ELOOP: return "troppi collegamenti simbolici";
-    case EPIPE: return "il lettore ha chiuso la pipe";
-    case EIO: return "errore di ingresso/uscita";
-    default: return "errore di sistema " + std::to_string(error);
-    }
+    for (const ErrorText& known : kErrorTexts)
+        if (known.error == error)
+            return known.text;
+    return "errore di sistema numero " + std::to_string(error);
 }
 
 bool replaceFile(const std::string& requested, std::string_view contents, std::string& why)

@@ -140,12 +140,13 @@ TEST(CliSpice, NgspiceReproducesTheStandardDesign)
 {
     if (std::system("command -v ngspice >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "ngspice is not installed";
-    const std::string netlist = ::testing::TempDir() + "velandra-ponte-" + std::to_string(getpid()) + ".cir";
-    const ProcessRun design = runCalc("ponte --serie E96 --spice " + netlist);
+    const ScratchFolder folder;
+    const std::string netlist = (folder.path() / "ponte.cir").string();
+    const ProcessRun design = runCalc("ponte --serie E96 --spice " + shellQuoted(netlist));
     ASSERT_EQ(design.exitCode, 0) << design.err;
     ASSERT_NE(design.out.find("Vo(Vdmax)=5.0081 V"), std::string::npos) << design.out;
 
-    FILE* pipe = popen(("ngspice -b " + netlist + " 2>&1").c_str(), "r");
+    FILE* pipe = popen(("ngspice -b " + shellQuoted(netlist) + " 2>&1").c_str(), "r");
     std::string simulated;
     char buffer[4096];
     for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;)

@@ -7,11 +7,37 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 
 namespace {
+
+// A folder of this test's own, under TMPDIR with a name nobody can guess, removed with everything in it.
+class ScratchFolder {
+public:
+    ScratchFolder()
+    {
+        std::string name = (std::filesystem::temp_directory_path() / "velandra-test-XXXXXX").string();
+        if (::mkdtemp(name.data()) == nullptr)
+            throw std::filesystem::filesystem_error("mkdtemp", name, std::error_code(errno, std::generic_category()));
+        path_ = name;
+    }
+    ~ScratchFolder()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
 
 struct ProcessRun {
     int exitCode = -1;
@@ -29,10 +55,13 @@ inline std::string shellQuoted(const std::string& text)
 // `command` run by /bin/sh with its stderr caught apart from its stdout.
 inline ProcessRun runShell(const std::string& shellCommand)
 {
-    const std::string errFile = ::testing::TempDir() + "velandra-calc-stderr-" + std::to_string(getpid());
+    const ScratchFolder folder;
+    const std::string errFile = (folder.path() / "stderr").string();
     const std::string command = shellCommand + " 2>" + shellQuoted(errFile);
     ProcessRun run;
     FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr)
+        return run;
     char buffer[4096];
     for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
         run.out.append(buffer, n);

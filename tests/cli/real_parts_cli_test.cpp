@@ -122,12 +122,10 @@ TEST_P(CliRealPartsUsage, IsOneItalianLineAndExitTwo)
 INSTANTIATE_TEST_SUITE_P(
     Options, CliRealPartsUsage,
     ::testing::Values(
-        UsageCase{
-            "ponte --serie E24 --tolleranza 0",
-            "Valore non valido per --tolleranza: 0 (una percentuale oltre 0 e fino a 20, con il punto decimale)."},
+        UsageCase{"ponte --serie E24 --tolleranza 0",
+                  "Valore non valido per --tolleranza: 0 (una percentuale oltre 0 e fino a 20)."},
         UsageCase{"ponte --serie E24 --tolleranza 50",
-                  "Valore non valido per --tolleranza: 50 (una percentuale oltre 0 e fino a 20, con il punto "
-                  "decimale)."},
+                  "Valore non valido per --tolleranza: 50 (una percentuale oltre 0 e fino a 20)."},
         UsageCase{"ponte --serie E24 --tolleranza 1,5",
                   "Valore non valido per --tolleranza: 1,5 (una percentuale oltre 0 e fino a 20, con il punto "
                   "decimale)."},
@@ -144,7 +142,49 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"corrente --modo-comune 2", "--modo-comune vale solo per il sensore ponte, non per corrente."},
         UsageCase{"ponte --amplifica 5", "--amplifica vale solo per il sensore linearizzato, non per ponte."},
         UsageCase{"linearizzato --amplifica 0",
-                  "Valore non valido per --amplifica: 0 (la tensione di fondo scala in V, non nulla)."}));
+                  "Valore non valido per --amplifica: 0 (una tensione da 0.001 a 1000 V, positiva o negativa)."}));
+
+// Beyond a kilovolt no bench stage is meant: such values printed figures of hundreds of digits.
+INSTANTIATE_TEST_SUITE_P(
+    PhysicalRanges, CliRealPartsUsage,
+    ::testing::Values(
+        UsageCase{"ponte --serie E24 --modo-comune 1e300 --tolleranza 1",
+                  "Valore non valido per --modo-comune: 1e300 (una tensione da -1000 a 1000 V)."},
+        UsageCase{"ponte --modo-comune -1000.5",
+                  "Valore non valido per --modo-comune: -1000.5 (una tensione da -1000 a 1000 V)."},
+        UsageCase{"ponte --modo-comune 2,5",
+                  "Valore non valido per --modo-comune: 2,5 (una tensione da -1000 a 1000 V, con il punto "
+                  "decimale)."},
+        UsageCase{"linearizzato --serie E24 --amplifica 1e300",
+                  "Valore non valido per --amplifica: 1e300 (una tensione da 0.001 a 1000 V, positiva o negativa)."},
+        UsageCase{"linearizzato --amplifica -0.0009",
+                  "Valore non valido per --amplifica: -0.0009 (una tensione da 0.001 a 1000 V, positiva o "
+                  "negativa)."},
+        UsageCase{"ponte --alimentazione -1001,5",
+                  "Valore non valido per --alimentazione: -1001,5 (VNEG e VPOS, ciascuna una tensione da -1000 a "
+                  "1000 V)."},
+        UsageCase{"ponte --alimentazione 0,1e300",
+                  "Valore non valido per --alimentazione: 0,1e300 (VNEG e VPOS, ciascuna una tensione da -1000 a "
+                  "1000 V)."},
+        UsageCase{"ponte --alimentazione 0,5 --margine 1001",
+                  "Valore non valido per --margine: 1001 (una tensione da 0 a 1000 V)."},
+        UsageCase{"ponte --alimentazione 0,5 --margine -0.1",
+                  "Valore non valido per --margine: -0.1 (una tensione da 0 a 1000 V)."},
+        UsageCase{"ponte --serie E24 --errore-max 100.5",
+                  "Valore non valido per --errore-max: 100.5 (una percentuale dello span oltre 0 e fino a 100)."}));
+
+// The ends of each range are designs the tool still sizes.
+TEST(CliRanges, AcceptTheirEnds)
+{
+    for (const std::string arguments :
+         {"ponte --serie E24 --tolleranza 20 --errore-max 100 --modo-comune -1000",
+          "ponte --serie E24 --tolleranza 0.001 --errore-max 0.001 --modo-comune 1000",
+          "ponte --alimentazione -1000,1000 --margine 999", "tensione --alimentazione 0,5 --margine 0",
+          "linearizzato --serie E24 --amplifica 1000", "linearizzato --serie E24 --amplifica -0.001"}) {
+        const ProcessRun run = runCalc(arguments);
+        EXPECT_EQ(run.exitCode, 0) << arguments << "\n" << run.err;
+    }
+}
 
 } // namespace
 

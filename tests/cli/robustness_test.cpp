@@ -3,6 +3,7 @@
 
 #include "cli/run.h"
 #include "core/calculators.h"
+#include "core/files/file_replace.h"
 #include "core/standard/series.h"
 #include "process_run.h"
 
@@ -36,7 +37,8 @@ TEST(CliExtremes, EveryOutcomeStaysInTheTableAndPrintsOnlyFiniteNumbers)
                                                  "0.001", "0.36",   "1",      "5",       "1000",  "1E10",
                                                  "1E30",  "1E300",  "1E306",  "1.79E308"};
     const auto series = velandra::standard::seriesNames();
-    const fs::path netlist = fs::path(::testing::TempDir()) / "velandra-extremes.cir";
+    const ScratchFolder folder;
+    const fs::path netlist = folder.path() / "extremes.cir";
     std::mt19937 random(20261213);
     const auto pick = [&](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(random); };
     for (int trial = 0; trial < 4000; ++trial) {
@@ -72,7 +74,6 @@ TEST(CliExtremes, EveryOutcomeStaysInTheTableAndPrintsOnlyFiniteNumbers)
         if (::testing::Test::HasFailure())
             break;
     }
-    fs::remove(netlist);
 }
 
 std::string read(const fs::path& file)
@@ -83,22 +84,16 @@ std::string read(const fs::path& file)
 
 class NetlistWrites : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        folder_ = fs::path(::testing::TempDir()) / ("velandra-writes-" + std::to_string(getpid()));
-        fs::create_directories(folder_);
-        target_ = folder_ / "stage.cir";
-        std::ofstream(target_) << "old netlist\n";
-    }
-    void TearDown() override { fs::remove_all(folder_); }
+    void SetUp() override { std::ofstream(target_) << "old netlist\n"; }
     std::vector<fs::path> files() const
     {
         std::vector<fs::path> found;
-        for (const auto& entry : fs::directory_iterator(folder_))
+        for (const auto& entry : fs::directory_iterator(scratch_.path()))
             found.push_back(entry.path().filename());
         return found;
     }
-    fs::path folder_, target_;
+    const ScratchFolder scratch_;
+    const fs::path target_ = scratch_.path() / "stage.cir";
 };
 
 TEST_F(NetlistWrites, ReplaceTheOldFileWhole)
@@ -140,6 +135,49 @@ TEST(CliOutput, AFullDeviceIsAFailureNotASuccess)
         EXPECT_EQ(run.exitCode, 5);
         EXPECT_EQ(run.err, "Uscita non scritta: spazio esaurito sul disco.\n");
     }
+}
+
+// A standard output the caller closed: the output is said lost in Italian, and no file the program opens
+// takes the closed stream's place and the text meant for it.
+TEST_F(NetlistWrites, WithTheStandardOutputClosedTheNetlistIsWholeAndTheLossIsSaid)
+{
+    const ProcessRun run = runCalc("corrente --serie E24 --spice " + shellQuoted(target_.string()) + " >&-");
+    EXPECT_EQ(run.exitCode, 5);
+    EXPECT_EQ(run.err, "Uscita non scritta: l'uscita è chiusa.\n");
+    const std::string netlist = read(target_);
+    EXPECT_TRUE(netlist.starts_with("* Velandra - sensore di corrente")) << netlist.substr(0, 80);
+    EXPECT_EQ(netlist.find("R1="), std::string::npos) << "the report went into the netlist";
+}
+
+TEST(CliOutput, AClosedOutputIsReportedOnlyWhenSomethingWasToBeWritten)
+{
+    const struct {
+        std::string arguments;
+        int exitCode;
+        std::string err;
+    } cases[] = {
+        {"corrente --spice -", 5, "Uscita non scritta: l'uscita è chiusa.\n"},
+        {"corrente --json", 5, "Uscita non scritta: l'uscita è chiusa.\n"},
+        {"corrente Imin=", 1, "Hai dimenticato di scrivere la corrente minima fornita dal sensore Imin\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        const ProcessRun run = runCalc(c.arguments + " >&-");
+        EXPECT_EQ(run.exitCode, c.exitCode);
+        EXPECT_EQ(run.err, c.err);
+    }
+}
+
+// Each reason a write, a sync or an open can give has its Italian words; any other still says its number.
+TEST(SystemErrorText, EveryReasonAFileWriteCanGiveReadsInItalian)
+{
+    for (const int error : {EBADF,        ENOSPC, EDQUOT, EFBIG, EACCES, EPERM,  ENOENT,     ENOTDIR,    EISDIR, EROFS,
+                            ENAMETOOLONG, ELOOP,  EPIPE,  EIO,   EINVAL, EAGAIN, ENXIO,      ETXTBSY,    EMFILE, ENFILE,
+                            ENOMEM,       EEXIST, EINTR,  EBUSY, EXDEV,  ENODEV, EOPNOTSUPP, ECONNRESET, ESTALE}) {
+        const std::string text = velandra::files::systemErrorText(error);
+        EXPECT_FALSE(text.empty() || text.find("errore di sistema") != std::string::npos) << error << ": " << text;
+    }
+    EXPECT_EQ(velandra::files::systemErrorText(EPROTO), "errore di sistema numero " + std::to_string(EPROTO));
 }
 
 // The reader of the pipe is gone before anything is written: a quiet exit 5, no signal.

@@ -3,7 +3,7 @@
 # The .deb as a Debian user gets it. STEP is one of:
 #   build      cpack makes the package in WORK_DIR/deb from the build in BUILD_DIR
 #   contents   dpkg -c and dpkg -f: every installed file in place, the dependencies computed and added
-#   installed  dpkg -x into a scratch root: velandra-calc runs from there, the manual pages and the
+#   installed  dpkg -x into a private scratch root: velandra-calc runs from there, the manual pages and the
 #              metadata are whole, and nothing points back into the source or build tree
 #   lintian    lintian finds no error and no warning (the info tags left are printed)
 set -euo pipefail
@@ -54,8 +54,8 @@ contents)
 
 installed)
     need man man-db
-    root=$work/root
-    rm -rf "$root"
+    root=$(mktemp -d)
+    trap 'rm -rf "$root"' EXIT
     dpkg -x "$deb" "$root"
     expected=$'R=75.7500\nR1=18.3906'
     actual=$(LC_ALL=C "$root/usr/bin/velandra-calc" corrente)
@@ -79,8 +79,11 @@ installed)
 lintian)
     need lintian lintian
     # As root lintian only warns that it would rather not be; the package is read, never installed.
+    # Its own scratch files (it leaves some behind) go into a private folder removed on exit.
+    scratch=$(mktemp -d)
+    trap 'rm -rf "$scratch"' EXIT
     status=0
-    report=$(lintian --pedantic --display-info --fail-on error,warning "$deb" 2>&1) || status=$?
+    report=$(TMPDIR=$scratch lintian --pedantic --display-info --fail-on error,warning "$deb" 2>&1) || status=$?
     grep -v '^running with root' <<<"$report" || true
     [ "$status" -eq 0 ] || fail "lintian reports errors or warnings (exit $status)"
     ;;
