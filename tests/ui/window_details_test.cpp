@@ -9,10 +9,11 @@
 #include "ui/qt_translations.h"
 #include "window_test_support.h"
 
+#include <ctime>
+
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDialogButtonBox>
-#include <QElapsedTimer>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -299,14 +300,14 @@ private slots:
         box->setFocus(Qt::TabFocusReason);
         box->selectAll();
         QApplication::clipboard()->setText(QString(1'000'000, u'7'));
-        QElapsedTimer timer;
-        timer.start();
+        // Processor time, not wall time: another job on the machine must not fail it.
+        const std::clock_t start = std::clock();
         QTest::keySequence(box, QKeySequence::Paste);
         QTest::keyClick(box, Qt::Key_8);
         QCoreApplication::processEvents();
-        const qint64 elapsed = timer.elapsed();
+        const double elapsed = 1000.0 * double(std::clock() - start) / CLOCKS_PER_SEC;
         QCOMPARE(box->text().size(), qsizetype(1'000'001));
-        // About 0.3 s on the development machine; the bound leaves room for a busy one.
+        // About 0.3 s on the development machine.
         QVERIFY2(elapsed < 3000, qPrintable(QStringLiteral("%1 ms").arg(elapsed)));
     }
 
