@@ -118,9 +118,9 @@ void setLines(QLabel* label, const QStringList& lines)
     label->setVisible(!lines.isEmpty());
 }
 
-// A screen reader says a changed description of a label that has no focus only when told of it; told
-// even when the text is as before, as a second save that fails the same way is news as well.
-void announce(QLabel* label)
+// A screen reader hears of a label's new description, which Qt sends when it changes; a message the same as
+// the last is news as well (a second save that fails the same way), so it is sent again.
+void announceAgain(QLabel* label)
 {
     QAccessibleEvent event(label, QAccessible::DescriptionChanged);
     QAccessible::updateAccessibility(&event);
@@ -355,8 +355,10 @@ void RealPartsView::setStatus(const QString& text, bool problem)
     QPalette palette = status_->palette();
     palette.setColor(QPalette::WindowText, problem ? kAlarm : QApplication::palette().color(QPalette::WindowText));
     status_->setPalette(palette);
+    const bool again = status_->accessibleDescription() == text;
     setMessage(status_, text);
-    announce(status_);
+    if (again)
+        announceAgain(status_);
 }
 
 QString RealPartsView::chooseFile(const QString& caption, const QString& suggestedName, const QString& filters)
