@@ -798,6 +798,8 @@ private slots:
         QTest::newRow("max error 100") << 0 << QStringList{"maxError=100"} << "";
         QTest::newRow("rail beyond a kilovolt") << 0 << QStringList{"negativeRail=-15", "positiveRail=1E4"}
                                                 << "Alimentazione positiva: scrivi una tensione da -1000 a 1000 V.";
+        QTest::newRow("rail beyond the doubles") << 0 << QStringList{"negativeRail=0", "positiveRail=1e400"}
+                                                 << "Alimentazione positiva: scrivi una tensione da -1000 a 1000 V.";
         QTest::newRow("rails at a kilovolt")
             << 0 << QStringList{"negativeRail=-1000", "positiveRail=1000", "railMargin=999"} << "";
         QTest::newRow("margin negative") << 1 << QStringList{"negativeRail=0", "positiveRail=5", "railMargin=-1"}

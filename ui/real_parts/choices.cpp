@@ -45,7 +45,7 @@ QString decimalText(double value)
 // blanks around it are forgiven, as the text is the view's own and no press reads it.
 struct ChoiceNumber {
     bool empty = true;
-    std::optional<double> value; // none when the text does not pass
+    std::optional<double> value; // none when the text does not pass; infinite beyond the doubles
 };
 
 ChoiceNumber readChoice(const QLineEdit* box)
@@ -56,8 +56,8 @@ ChoiceNumber readChoice(const QLineEdit* box)
     if (classifyFieldText(text) != FieldVerdict::Accepted)
         return {false, std::nullopt};
     const FieldNumber number = readLeadingNumber(text);
-    if (number.overflow || !std::isfinite(number.value))
-        return {false, std::nullopt};
+    if (number.overflow || !std::isfinite(number.value)) // a number all the same, beyond any range
+        return {false, text.front() == '-' ? -HUGE_VAL : HUGE_VAL};
     return {false, number.value};
 }
 
@@ -86,7 +86,7 @@ std::optional<double> checked(const QLineEdit* box, const QString& name, const s
         problems << notANumber(name);
         return std::nullopt;
     }
-    const double value = asWritten(*read.value);
+    const double value = std::isfinite(*read.value) ? asWritten(*read.value) : *read.value;
     if (!range.contains(magnitude ? std::abs(value) : value)) {
         problems << QStringLiteral("%1: scrivi %2.")
                         .arg(name, QString::fromUtf8(range.wanted.data(), qsizetype(range.wanted.size())));

@@ -357,6 +357,7 @@ void RealPartsView::setStatus(const QString& text, bool problem)
     status_->setPalette(palette);
     const bool again = status_->accessibleDescription() == text;
     setMessage(status_, text);
+    status_->setToolTip(text); // the whole of a long path the line cuts
     if (again)
         announceAgain(status_);
 }
