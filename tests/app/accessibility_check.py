@@ -11,7 +11,8 @@ Run by hand, from the repository:
     /usr/bin/python3 tests/app/accessibility_check.py --dump build/release/app/velandra   # whole trees too
 
     --dump       print every window's whole tree as well as the summary
-    --logs DIR   where Xvfb, D-Bus and the program write their logs (default /tmp/velandra-a11y-logs)
+    --logs DIR   where Xvfb, D-Bus and the program write their logs, kept there; without it they go to a
+                 private temporary folder, shown on a fault and removed at the end
 
 It must be Debian's /usr/bin/python3: python3-pyatspi is a Debian package. Exit status: 0 every window
 read as expected, 1 something read wrong (each fault is listed), 77 a tool is missing (CTest skips).
@@ -19,11 +20,13 @@ With CI set in the environment a missing tool is a fault (1): CI has to run this
 """
 import argparse
 import os
+import shutil
 import sys
+import tempfile
 import traceback
 
 import atspi_session as a11y
-from atspi_session import click, find, find_all, is_checked, key, set_text, text_of, wait_for
+from atspi_session import Heard, click, find, find_all, is_checked, key, set_text, text_of, wait_for
 
 SKIP = 77
 
@@ -231,13 +234,80 @@ def check_real_parts(session, form1, dump):
             print("  live: Imin 0.3 gives R %s" % table_rows(tables["Resistenze"])[1][1])
     expect(session.message_box() is None, "view: a message box showed up")
     set_text(imin, CALCULATORS[0]["inputs"]["Imin"])
+    check_view_messages(session, view, imin)
+
+
+# What the view's messages say to a screen reader: the name says what kind of message it is, the
+# description carries its text.
+VIEW_MISS_NOTE = ("Vo(Imin) si scosta dal valore voluto di -11.61 % dello span, più di quanto spieghi la sua banda "
+                  "di tolleranza: scrivi un limite in \"Errore massimo in uscita\" e le resistenze diventano coppie "
+                  "di valori di serie più vicine al voluto.")
+VIEW_VIOLATION = ("Alimentazione: Vo (uscita dello stadio) arriva a 4.8013 V con I = Imax, 0.3013 V oltre il limite "
+                  "di 4.5000 V.")
+VIEW_COPIED = "Resoconto copiato negli appunti"
+
+
+def described(view, name, timeout=5):
+    """The description of the showing node called name, once it has one."""
+    node = find(view, name=name, timeout=timeout)
+    return wait_for(lambda: node.description, timeout, what="a description of %r" % name)
+
+
+def check_view_messages(session, view, imin):
+    session.raise_window(VIEW_TITLE)
+    try:
+        note = described(view, "Note")
+    except a11y.SessionError as e:
+        note = str(e)
+    expect(VIEW_MISS_NOTE in note.split("\n"), "view: notes read %r, expected a line %r" % (note, VIEW_MISS_NOTE))
+
+    negative = find(view, role="text", name="Alimentazione negativa [V]")
+    positive = find(view, role="text", name="Alimentazione positiva [V]")
+    set_text(negative, "0")
+    set_text(positive, "4.5")
+    try:
+        violation = described(view, "Alimentazione superata")
+    except a11y.SessionError as e:
+        violation = str(e)
+    expect(violation == VIEW_VIOLATION, "view: supply read %r, expected %r" % (violation, VIEW_VIOLATION))
+    print("  supply: %s" % violation)
+    set_text(positive, "")
+    set_text(negative, "")
+
+    # Every status is announced once: the same one twice is heard twice.
+    with Heard("object:property-change:accessible-description") as heard:
+        copy = find(view, role="push button", name="Copia")
+        status = lambda: [e for e in heard.events if e[0] == "Esito"]
+        for times in (1, 2):
+            click(copy)
+            try:
+                heard.wait_for(lambda events: len(status()) >= times, 5, what="status announced %d time(s)" % times)
+            except a11y.SessionError:
+                pass
+            heard.pump(0.3)
+            if not expect(status() == [("Esito", VIEW_COPIED, "object:property-change:accessible-description")] * times,
+                          "view: status announced %r after %d click(s) on Copia" % (status(), times)):
+                break
+        else:
+            print("  status: %r announced once a click" % VIEW_COPIED)
+
+    # A box that does not pass: its message in place of the tables, read as the refusal's description.
+    session.raise_window(CALCULATORS[0]["title"])
+    set_text(imin, "")
+    try:
+        refusal = described(view, "Messaggio")
+    except a11y.SessionError as e:
+        refusal = str(e)
+    expect(refusal == CALCULATORS[0]["message"], "view: refusal read %r, expected %r"
+           % (refusal, CALCULATORS[0]["message"]))
+    set_text(imin, CALCULATORS[0]["inputs"]["Imin"])
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("program", help="the velandra executable")
     parser.add_argument("--dump", action="store_true")
-    parser.add_argument("--logs", default="/tmp/velandra-a11y-logs")
+    parser.add_argument("--logs")
     args = parser.parse_args()
 
     missing = a11y.missing_tools()
@@ -251,8 +321,24 @@ def main():
         print("not an executable:", args.program)
         return 1
 
+    logs = args.logs or tempfile.mkdtemp(prefix="velandra-a11y-logs-")
     try:
-        with a11y.Session(args.logs) as session:
+        return check(args, logs)
+    finally:
+        if not args.logs:
+            shutil.rmtree(logs, ignore_errors=True)
+
+
+def show_logs(logs):
+    for name in sorted(os.listdir(logs)):
+        with open(os.path.join(logs, name), errors="replace") as log:
+            tail = log.read()[-4000:]
+        print("\n--- %s (end)\n%s" % (name, tail))
+
+
+def check(args, logs):
+    try:
+        with a11y.Session(logs) as session:
             # "." as the decimal symbol, whatever the machine's locale.
             session.launch([os.path.abspath(args.program)], env={"LC_ALL": "C.UTF-8", "LANGUAGE": ""})
             form1 = check_main_window(session, args.dump)
@@ -261,9 +347,11 @@ def main():
             check_real_parts(session, form1, args.dump)
     except Exception:
         traceback.print_exc()
-        faults.append("stopped early (see the traceback; logs in %s)" % args.logs)
+        faults.append("stopped early (see the traceback and the logs)")
 
     if faults:
+        if not args.logs:
+            show_logs(logs)
         print("\n%d fault(s):" % len(faults))
         for f in faults:
             print(" -", f)

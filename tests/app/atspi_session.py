@@ -275,6 +275,53 @@ def text_of(node):
     return node.name
 
 
+class Heard:
+    """Events of one kind the program sends, as a screen reader hears them:
+        with Heard("object:property-change:accessible-description") as heard:
+            ...
+            heard.wait_for(lambda events: len(events) >= 2, 5, what="two changes")
+    Each event is kept as (source name, source description, event type), read when it arrives."""
+
+    def __init__(self, kind):
+        self.kind = kind
+        self.events = []
+
+    def _hear(self, event):
+        try:
+            self.events.append((event.source.name, event.source.description, event.type))
+        except Exception:
+            self.events.append((None, None, event.type))    # a source gone before it was read
+
+    def __enter__(self):
+        import pyatspi
+        pyatspi.Registry.registerEventListener(self._hear, self.kind)
+        # The program learns of a new listener through the registry: give it a moment to subscribe.
+        self.pump(0.5)
+        return self
+
+    def __exit__(self, *exc):
+        import pyatspi
+        pyatspi.Registry.deregisterEventListener(self._hear, self.kind)
+
+    def pump(self, seconds=0.0):
+        """Deliver what has arrived, for at least `seconds`."""
+        from gi.repository import GLib
+        context = GLib.MainContext.default()
+        end = time.monotonic() + seconds
+        while True:
+            while context.pending():
+                context.iteration(False)
+            if time.monotonic() >= end:
+                return
+            time.sleep(0.02)
+
+    def wait_for(self, pred, timeout=5.0, what="events"):
+        def heard():
+            self.pump()
+            return pred(self.events)
+        return wait_for(heard, timeout, what=what)
+
+
 def extents(node):
     import pyatspi
     e = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)

@@ -8,6 +8,8 @@
 #include "core/standard/real_parts.h"
 #include "core/standard/tolerance.h"
 
+#include "cli/arguments.h"
+
 #include "calculator_cases.h"
 #include "ui/calculator_form.h"
 #include "ui/real_parts/real_parts_view.h"
@@ -37,8 +39,23 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 
+#include <QAccessible>
+#include <QDir>
+#include <QPointer>
+#include <QScreen>
+#include <QScrollArea>
+#include <QSplitter>
+
+#include <sys/fsuid.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <memory>
+#include <optional>
 
 using namespace velandra;
 using namespace velandra::test;
@@ -181,6 +198,168 @@ bool setChoices(QWidget* view, const QStringList& edits)
     }
     return true;
 }
+
+// kohm in one unit the view writes a resistance in; 0 for any other text.
+double kohmIn(const QString& unit)
+{
+    const QList<std::pair<QString, double>> units{{"ohm", 1e-3}, {"kohm", 1}, {"Mohm", 1e3}, {"Gohm", 1e6}};
+    for (const auto& [name, kohm] : units)
+        if (unit == name)
+            return kohm;
+    return 0;
+}
+
+double numberIn(QString text, const std::string& decimal)
+{
+    return text.replace(QString::fromStdString(decimal), QStringLiteral(".")).toDouble();
+}
+
+// What is wrong with a parts row against the core's part, or nothing: the unit suits the value (1 to 999.999
+// of it), the series value and each member of a pair to six significant digits, the exact value to four
+// decimals in the same unit, the deviation as the command line writes it.
+QString partRowProblem(const QStringList& cells, const standard::Part& part, const std::string& decimal)
+{
+    const double unit = kohmIn(cells[3]);
+    if (unit == 0)
+        return QStringLiteral("%1: unit %2").arg(cells[0], cells[3]);
+    auto near = [](double shown, double kohm) { return std::abs(shown - kohm) <= 5e-6 * std::abs(kohm); };
+    static const QRegularExpression pairText(QStringLiteral("^(\\S+) (\\w+) (\\+|//) (\\S+) (\\w+) in "
+                                                            "(serie|parallelo) = (\\S+)$"));
+    const QRegularExpressionMatch pair = pairText.match(cells[2]);
+    const double value = numberIn(pair.hasMatch() ? pair.captured(7) : cells[2], decimal);
+    if (!near(value * unit, part.value) || (value < 1 && cells[3] != u"ohm") || value >= 1000)
+        return QStringLiteral("%1: %2 %3 for %4 kohm").arg(cells[0], cells[2], cells[3]).arg(part.value);
+    if (pair.hasMatch() != part.combination.has_value())
+        return QStringLiteral("%1: %2 against the core's pair").arg(cells[0], cells[2]);
+    if (const auto& members = part.combination) {
+        const bool series = members->join == standard::Join::Series;
+        if (!near(numberIn(pair.captured(1), decimal) * kohmIn(pair.captured(2)), members->first) ||
+            !near(numberIn(pair.captured(4), decimal) * kohmIn(pair.captured(5)), members->second) ||
+            pair.captured(3) != (series ? u"+" : u"//") || pair.captured(6) != (series ? u"serie" : u"parallelo"))
+            return QStringLiteral("%1: %2 for %3 and %4 kohm")
+                .arg(cells[0], cells[2])
+                .arg(members->first)
+                .arg(members->second);
+    }
+    const QString exact = QString::fromStdString(formatFixed(part.exact / unit, 4, decimal));
+    std::string deviation = formatFixed(part.error * 100, 2, decimal);
+    if (!deviation.starts_with('-'))
+        deviation.insert(0, "+");
+    if (cells[1] != exact || cells[4] != QString::fromStdString(deviation))
+        return QStringLiteral("%1: exact %2, deviation %3").arg(cells[0], cells[1], cells[4]);
+    return {};
+}
+
+// The process's file-size limit lowered to `bytes` while it lives, so a write beyond it fails as on a full
+// disk (EFBIG, with the signal that would end the process ignored); the old limit and handler come back.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &old_);
+        handler_ = std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit lowered{bytes, old_.rlim_max};
+        setrlimit(RLIMIT_FSIZE, &lowered);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, handler_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit old_{};
+    void (*handler_)(int) = nullptr;
+};
+
+// A folder this thread may not write in while it lives: its mode without write permission and, for root,
+// whom no mode stops, the thread's file access as the unprivileged user nobody.
+class ReadOnlyFolder {
+public:
+    explicit ReadOnlyFolder(const QString& path) : path_(QFile::encodeName(path))
+    {
+        ::chmod(path_.constData(), 0555);
+        if (::geteuid() == 0)
+            ::setfsuid(kNobody);
+    }
+    ~ReadOnlyFolder()
+    {
+        if (::geteuid() == 0)
+            ::setfsuid(0);
+        ::chmod(path_.constData(), 0700);
+    }
+    ReadOnlyFolder(const ReadOnlyFolder&) = delete;
+    ReadOnlyFolder& operator=(const ReadOnlyFolder&) = delete;
+
+private:
+    static constexpr uid_t kNobody = 65534;
+    QByteArray path_;
+};
+
+// The option a parsed command line holds for a choice box of the view, by the box's object name.
+std::optional<double> requested(const cli::Request& request, const QString& box)
+{
+    const QList<std::pair<QString, std::optional<double>>> options{
+        {"maxError", request.maxErrorPercent},  {"negativeRail", request.negativeRail},
+        {"positiveRail", request.positiveRail}, {"railMargin", request.margin},
+        {"commonMode", request.commonMode},     {"fullScale", request.fullScale}};
+    for (const auto& [name, value] : options)
+        if (name == box)
+            return value;
+    return std::nullopt;
+}
+
+// The equivalent command line of a view, parsed by velandra-calc's own parser.
+cli::Parsed parseCommandLine(QWidget* view)
+{
+    QStringList words = in<QLineEdit>(view, QStringLiteral("commandLine"))->text().split(u' ');
+    std::vector<std::string> arguments;
+    for (qsizetype i = 1; i < words.size(); ++i)
+        arguments.push_back(words[i].toStdString());
+    return cli::parseArguments(arguments);
+}
+
+// Every text the view shows a user or a screen reader, the plot and the command line aside.
+QStringList shownTexts(QWidget* view)
+{
+    QStringList texts;
+    for (QWidget* widget : view->findChildren<QWidget*>()) {
+        if (widget->objectName() == u"transferChart" || widget->objectName() == u"commandLine" ||
+            in<QWidget>(view, QStringLiteral("transferChart"))->isAncestorOf(widget))
+            continue;
+        texts << widget->toolTip() << widget->accessibleName() << widget->accessibleDescription();
+        if (auto* label = qobject_cast<QLabel*>(widget))
+            texts << label->text();
+        if (auto* box = qobject_cast<QLineEdit*>(widget))
+            texts << box->placeholderText();
+        if (auto* table = qobject_cast<QTableWidget*>(widget))
+            for (int r = -1; r < table->rowCount(); ++r)
+                for (int c = 0; c < table->columnCount(); ++c)
+                    if (QTableWidgetItem* item = r < 0 ? table->horizontalHeaderItem(c) : table->item(r, c))
+                        texts << item->text() << item->toolTip();
+    }
+    texts.removeAll(QString());
+    return texts;
+}
+
+// The rows of the outputs table by their first cell.
+int outputRow(QWidget* view, const QString& name)
+{
+    return static_cast<int>(column(in<QTableWidget>(view, QStringLiteral("outputs")), 0).indexOf(name));
+}
+
+bool rowColoured(const QTableWidget* table, int r, const QColor& colour)
+{
+    for (int c = 0; c < table->columnCount(); ++c)
+        if (table->item(r, c)->foreground().color() != colour)
+            return false;
+    return true;
+}
+
+const QColor kViolation(190, 0, 0);
+const QColor kMiss(150, 80, 0);
 
 } // namespace
 
@@ -382,29 +561,40 @@ private slots:
     void tablesAgreeWithTheCore_data()
     {
         QTest::addColumn<int>("slot");
+        QTest::addColumn<QStringList>("boxes"); // "Text1=0.000293": typed into the window first
         QTest::addColumn<int>("series");
         QTest::addColumn<int>("tolerance"); // index among the offered ones
         QTest::addColumn<QString>("maxError");
         QTest::addColumn<QLocale>("locale");
-        QTest::newRow("Form2 E24 1 %") << 0 << int(standard::Series::E24) << 3 << "" << QLocale::c();
-        QTest::newRow("Form2 E24 pairs within 1 %") << 0 << int(standard::Series::E24) << 3 << "1" << QLocale::c();
-        QTest::newRow("Form3 E12 5 %") << 1 << int(standard::Series::E12) << 5 << "" << QLocale::c();
-        QTest::newRow("Form4 E96 0.1 %") << 2 << int(standard::Series::E96) << 0 << "" << QLocale::c();
-        QTest::newRow("Form5 E3 10 %") << 3 << int(standard::Series::E3) << 6 << "" << QLocale::c();
+        const QStringList example;
+        QTest::newRow("Form2 E24 1 %") << 0 << example << int(standard::Series::E24) << 3 << "" << QLocale::c();
+        QTest::newRow("Form2 E24 pairs within 1 %")
+            << 0 << example << int(standard::Series::E24) << 3 << "1" << QLocale::c();
+        QTest::newRow("Form3 E12 5 %") << 1 << example << int(standard::Series::E12) << 5 << "" << QLocale::c();
+        QTest::newRow("Form4 E96 0.1 %") << 2 << example << int(standard::Series::E96) << 0 << "" << QLocale::c();
+        QTest::newRow("Form5 E3 10 %") << 3 << example << int(standard::Series::E3) << 6 << "" << QLocale::c();
         QTest::newRow("Form2 E192 it_IT")
-            << 0 << int(standard::Series::E192) << 4 << "0.5" << QLocale(QLocale::Italian, QLocale::Italy);
+            << 0 << example << int(standard::Series::E192) << 4 << "0.5" << QLocale(QLocale::Italian, QLocale::Italy);
+        // Microamperes: parts of megaohms; amperes: parts of ohms.
+        QTest::newRow("Form2 uA E96 Mohm") << 0 << QStringList{"Text1=0.000293", "Text2=0.000333"}
+                                           << int(standard::Series::E96) << 3 << "" << QLocale::c();
+        QTest::newRow("Form2 A E24 ohm pairs")
+            << 0 << QStringList{"Text1=293", "Text2=333"} << int(standard::Series::E24) << 3 << "1" << QLocale::c();
     }
     void tablesAgreeWithTheCore()
     {
         QFETCH(int, slot);
+        QFETCH(QStringList, boxes);
         QFETCH(int, series);
         QFETCH(int, tolerance);
         QFETCH(QString, maxError);
         QFETCH(QLocale, locale);
-        QLocale::setDefault(locale);
-        const std::string decimal = locale.decimalPoint().toStdString();
         OpenWindow window(slot);
         QVERIFY(window.ready());
+        for (const QString& edit : boxes)
+            window.box(edit.section(u'=', 0, 0))->setText(edit.section(u'=', 1));
+        QLocale::setDefault(locale);
+        const std::string decimal = locale.decimalPoint().toStdString();
         ui::RealPartsView* view = window.open();
         in<QComboBox>(view, QStringLiteral("series"))->setCurrentIndex(series);
         in<QComboBox>(view, QStringLiteral("tolerance"))->setCurrentIndex(tolerance);
@@ -422,11 +612,8 @@ private slots:
         auto* parts = in<QTableWidget>(view, QStringLiteral("parts"));
         QCOMPARE(parts->rowCount(), static_cast<int>(design.parts.size()));
         for (int r = 0; r < parts->rowCount(); ++r) {
-            const QStringList cells = row(parts, r);
-            const standard::Part& part = design.parts[static_cast<std::size_t>(r)];
-            QCOMPARE(QStringLiteral("%1=%2 %3 (%4 %)").arg(cells[0], cells[2], cells[3], cells[4]),
-                     QString::fromStdString(standard::formatPart(part, decimal)));
-            QCOMPARE(cells[1], QString::fromStdString(formatFixed(part.exact, 4, decimal)));
+            const QString problem = partRowProblem(row(parts, r), design.parts[static_cast<std::size_t>(r)], decimal);
+            QVERIFY2(problem.isEmpty(), qPrintable(problem));
         }
         if (!maxError.isEmpty() && locale == QLocale::c())
             QVERIFY2(std::any_of(design.parts.begin(), design.parts.end(),
@@ -441,8 +628,10 @@ private slots:
             const QString error =
                 cells[4] == QStringLiteral("\u2014") ? QString() : QStringLiteral(", %1 % dello span").arg(cells[4]);
             QVERIFY(core.report.bands[i]);
+            // The core's line names the sensor's span DR, as the command line does; the view ΔR.
             QCOMPARE(QStringLiteral("%1=%2 %3 (voluto %4%5), con tolleranza %6: da %7 a %8 %3")
-                         .arg(cells[0], cells[3], cells[1], cells[2], error,
+                         .arg(QString(cells[0]).replace(QStringLiteral("ΔR"), QStringLiteral("DR")), cells[3], cells[1],
+                              cells[2], error,
                               QString::fromStdString(standard::formatTolerance(*options.tolerance, decimal)), cells[5],
                               cells[6]),
                      QString::fromStdString(standard::formatOutputBand(design.outputs[i], *core.report.bands[i],
@@ -492,21 +681,21 @@ private slots:
         const QStringList partNames =
             inverting ? QStringList{"R1", "Rin (invertente)", "Rf (invertente)"} : QStringList{"R1"};
         QCOMPARE(column(parts, 0), partNames);
-        // ΔR = 0, Vo(DR), I, and the inverting stage's output.
+        // ΔR = 0, Vo(ΔR), I, and the inverting stage's output.
         const QStringList outputNames =
-            inverting ? QStringList{"Vo(ΔR=0)", "Vo(DR)", "I", "Vout(DR)"} : QStringList{"Vo(ΔR=0)", "Vo(DR)", "I"};
+            inverting ? QStringList{"Vo(ΔR=0)", "Vo(ΔR)", "I", "Vout(ΔR)"} : QStringList{"Vo(ΔR=0)", "Vo(ΔR)", "I"};
         QCOMPARE(column(outputs, 0), outputNames);
         QCOMPARE(row(outputs, 1).mid(5),
                  band ? (QStringList{"-81.8106", "-72.2080"}) : (QStringList{"\u2014", "\u2014"}));
         if (inverting) {
-            QCOMPARE(row(outputs, 3), (QStringList{"Vout(DR)", "V", "5.0000", "5.0050", "+0.10", "4.6006", "5.4251"}));
+            QCOMPARE(row(outputs, 3), (QStringList{"Vout(ΔR)", "V", "5.0000", "5.0050", "+0.10", "4.6006", "5.4251"}));
             QVERIFY(in<QLabel>(view, QStringLiteral("notes"))->text().contains(QStringLiteral("Rf/Rin = 64.9351")));
         }
         QCOMPARE(violations->isVisible(), inverting);
         if (inverting) {
             QCOMPARE(violations->text(),
                      QStringLiteral("Alimentazione: Vout (uscita dello stadio invertente) arriva a 5.4251 V con il "
-                                    "sensore a Ro + DR, 0.4251 V oltre il limite di 5.0000 V."));
+                                    "sensore a Ro + ΔR, 0.4251 V oltre il limite di 5.0000 V."));
             QCOMPARE(violations->palette().color(QPalette::WindowText), QColor(190, 0, 0));
         }
 
@@ -560,15 +749,16 @@ private slots:
                                           "decimale (ad es. 1.23, 1E-5, 5E3)."
                                        << QList<double>{};
         QTest::newRow("max error zero") << 0 << QStringList{"maxError=0"}
-                                        << "Errore massimo in uscita: scrivi un valore positivo, o lascia vuoto per i "
-                                           "soli valori singoli."
+                                        << "Errore massimo in uscita: scrivi una percentuale dello span oltre 0 e fino "
+                                           "a 100."
                                         << QList<double>{};
         QTest::newRow("ponte common mode") << 2 << QStringList{"commonMode=x"}
                                            << "Tensione di modo comune: scrivi un numero con il punto come "
                                               "separatore decimale (ad es. 1.23, 1E-5, 5E3)."
                                            << QList<double>{};
         QTest::newRow("linearizzato full scale zero")
-            << 3 << QStringList{"fullScale=0"} << "Fondo scala dello stadio invertente: non può essere zero."
+            << 3 << QStringList{"fullScale=0"}
+            << "Fondo scala dello stadio invertente: scrivi una tensione da 0.001 a 1000 V, positiva o negativa."
             << QList<double>{};
     }
     void choices()
@@ -592,6 +782,231 @@ private slots:
         for (QWidget* choice : in<QWidget>(view, QStringLiteral("choices"))->findChildren<QWidget*>())
             if (qobject_cast<QLineEdit*>(choice) || qobject_cast<QComboBox*>(choice))
                 QVERIFY2(!choice->accessibleName().isEmpty(), qPrintable(choice->objectName()));
+    }
+
+    // Each choice has a physical range: a value outside it, or one the command line would write as outside
+    // it (four decimals), is refused with the range said and left out of the design and of the equivalent
+    // command line; a value at either end is taken. Either way velandra-calc's parser takes that line back
+    // to the options the view computed with.
+    void optionRanges_data()
+    {
+        QTest::addColumn<int>("slot");
+        QTest::addColumn<QStringList>("edits");
+        QTest::addColumn<QString>("problem"); // empty: taken
+        const QString maxError = QStringLiteral("Errore massimo in uscita: scrivi una percentuale dello span oltre 0 "
+                                                "e fino a 100.");
+        const QString fullScale = QStringLiteral("Fondo scala dello stadio invertente: scrivi una tensione da 0.001 "
+                                                 "a 1000 V, positiva o negativa.");
+        QTest::newRow("max error 150") << 0 << QStringList{"maxError=150"} << maxError;
+        QTest::newRow("max error written as 0") << 0 << QStringList{"maxError=0.00001"} << maxError;
+        QTest::newRow("max error 100") << 0 << QStringList{"maxError=100"} << "";
+        QTest::newRow("rail beyond a kilovolt") << 0 << QStringList{"negativeRail=-15", "positiveRail=1E4"}
+                                                << "Alimentazione positiva: scrivi una tensione da -1000 a 1000 V.";
+        QTest::newRow("rail beyond the doubles") << 0 << QStringList{"negativeRail=0", "positiveRail=1e400"}
+                                                 << "Alimentazione positiva: scrivi una tensione da -1000 a 1000 V.";
+        QTest::newRow("rails at a kilovolt")
+            << 0 << QStringList{"negativeRail=-1000", "positiveRail=1000", "railMargin=999"} << "";
+        QTest::newRow("margin negative") << 1 << QStringList{"negativeRail=0", "positiveRail=5", "railMargin=-1"}
+                                         << "Margine dalle alimentazioni: scrivi una tensione da 0 a 1000 V.";
+        QTest::newRow("rails equal as written") << 1 << QStringList{"negativeRail=0.00001", "positiveRail=0.00002"}
+                                                << "Alimentazione: la negativa deve essere minore della positiva.";
+        QTest::newRow("common mode 1e300") << 2 << QStringList{"commonMode=1e300"}
+                                           << "Tensione di modo comune: scrivi una tensione da -1000 a 1000 V.";
+        QTest::newRow("common mode -1000") << 2 << QStringList{"commonMode=-1000"} << "";
+        QTest::newRow("full scale 1e300") << 3 << QStringList{"fullScale=1e300"} << fullScale;
+        QTest::newRow("full scale 0.0004") << 3 << QStringList{"fullScale=0.0004"} << fullScale;
+        QTest::newRow("full scale -1000") << 3 << QStringList{"fullScale=-1000"} << "";
+        QTest::newRow("full scale 0.001") << 3 << QStringList{"fullScale=0.001"} << "";
+    }
+    void optionRanges()
+    {
+        QFETCH(int, slot);
+        QFETCH(QStringList, edits);
+        QFETCH(QString, problem);
+        OpenWindow window(slot);
+        QVERIFY(window.ready());
+        ui::RealPartsView* view = window.open();
+        QVERIFY(setChoices(view, edits));
+        QCOMPARE(in<QLabel>(view, QStringLiteral("choiceProblems"))->text(), problem);
+        QVERIFY(in<QTableWidget>(view, QStringLiteral("parts"))->isVisible());
+        const cli::Parsed parsed = parseCommandLine(view);
+        QVERIFY2(parsed.request, parsed.error.explanation.c_str());
+        for (const QString& edit : edits) {
+            const std::optional<double> option = requested(*parsed.request, edit.section(u'=', 0, 0));
+            if (problem.isEmpty())
+                QCOMPARE(option, std::optional<double>(edit.section(u'=', 1).toDouble()));
+            else
+                QVERIFY2(!option, qPrintable(edit));
+        }
+    }
+
+    // A supply violation is red wherever it shows: on its row of the outputs table, with its sentence as the
+    // row's tooltip, and in the list under the tables. The sentence quotes its output as that row does,
+    // figure and unit.
+    void violationsShowOnTheirRows_data()
+    {
+        QTest::addColumn<int>("slot");
+        QTest::addColumn<QStringList>("edits");
+        QTest::addColumn<QString>("output");
+        QTest::addColumn<QString>("quoted");
+        QTest::newRow("ponte at Vd = 0 below the negative rail")
+            << 2 << QStringList{"negativeRail=0.5", "positiveRail=12"} << "Vo(Vd=0)"
+            << "scende a -0.0505 V con Vd = 0";
+        QTest::newRow("linearizzato Vo in millivolts")
+            << 3 << QStringList{"negativeRail=0", "positiveRail=5"} << "Vo(ΔR)"
+            << "scende a -81.8106 mV con il sensore a Ro + ΔR";
+        QTest::newRow("linearizzato Vout above the positive rail")
+            << 3 << QStringList{"fullScale=5", "negativeRail=-5", "positiveRail=5"} << "Vout(ΔR)"
+            << "arriva a 5.4251 V con il sensore a Ro + ΔR";
+    }
+    void violationsShowOnTheirRows()
+    {
+        QFETCH(int, slot);
+        QFETCH(QStringList, edits);
+        QFETCH(QString, output);
+        QFETCH(QString, quoted);
+        OpenWindow window(slot);
+        QVERIFY(window.ready());
+        ui::RealPartsView* view = window.open();
+        QVERIFY(setChoices(view, edits));
+        auto* outputs = in<QTableWidget>(view, QStringLiteral("outputs"));
+        const int r = outputRow(view, output);
+        QVERIFY2(r >= 0, qPrintable(column(outputs, 0).join(u',')));
+        QVERIFY(rowColoured(outputs, r, kViolation));
+        const QString sentence = outputs->item(r, 0)->toolTip();
+        QVERIFY2(sentence.startsWith(QStringLiteral("Alimentazione: ")) && sentence.contains(quoted),
+                 qPrintable(sentence));
+        auto* violations = in<QLabel>(view, QStringLiteral("violations"));
+        QVERIFY(violations->isVisible());
+        QVERIFY(violations->text().split(u'\n').contains(sentence));
+        QCOMPARE(violations->palette().color(QPalette::WindowText), kViolation);
+        // The figure quoted is the row's band end, in the row's unit.
+        const QStringList figure = quoted.section(u' ', 2, 3).split(u' ');
+        QCOMPARE(outputs->item(r, 1)->text(), figure[1]);
+        QVERIFY(row(outputs, r).mid(5).contains(figure[0]));
+        for (int other = 0; other < outputs->rowCount(); ++other)
+            if (!column(outputs, 0)[other].startsWith(output.section(u'(', 0, 0) + u'('))
+                QVERIFY2(!rowColoured(outputs, other, kViolation), qPrintable(column(outputs, 0)[other]));
+    }
+
+    // An output that misses its wanted value by more than its band explains is marked and explained on its
+    // row and in the notes, pointing to the choice that mends it; an output inside its band is not.
+    void missesAreExplained_data()
+    {
+        QTest::addColumn<QString>("maxError");
+        QTest::addColumn<QString>("advice"); // empty: no miss
+        QTest::newRow("single parts") << ""
+                                      << "scrivi un limite in \"Errore massimo in uscita\"";
+        QTest::newRow("a limit the single parts meet") << "20"
+                                                       << "abbassa \"Errore massimo in uscita\" (ora 20 %)";
+        QTest::newRow("pairs within 1 %") << "1"
+                                          << "";
+    }
+    void missesAreExplained()
+    {
+        QFETCH(QString, maxError);
+        QFETCH(QString, advice);
+        OpenWindow window(0);
+        QVERIFY(window.ready());
+        ui::RealPartsView* view = window.open();
+        QVERIFY(setChoices(view, {QStringLiteral("maxError=") + maxError}));
+        auto* outputs = in<QTableWidget>(view, QStringLiteral("outputs"));
+        auto* notes = in<QLabel>(view, QStringLiteral("notes"));
+        const int imin = outputRow(view, QStringLiteral("Vo(Imin)")),
+                  imax = outputRow(view, QStringLiteral("Vo(Imax)"));
+        QVERIFY(!rowColoured(outputs, imax, kMiss) && outputs->item(imax, 0)->toolTip().isEmpty());
+        if (advice.isEmpty()) {
+            QVERIFY(!rowColoured(outputs, imin, kMiss));
+            QVERIFY2(!notes->text().contains(QStringLiteral("si scosta")), qPrintable(notes->text()));
+            return;
+        }
+        QVERIFY(rowColoured(outputs, imin, kMiss));
+        const QString hint = outputs->item(imin, 4)->toolTip();
+        QVERIFY2(hint.startsWith(QStringLiteral("Vo(Imin) si scosta dal valore voluto di -11.61 % dello span, più di "
+                                                "quanto spieghi la sua banda di tolleranza: ")) &&
+                     hint.contains(advice),
+                 qPrintable(hint));
+        QVERIFY(notes->isVisible());
+        QVERIFY(notes->text().split(u'\n').contains(hint));
+    }
+
+    // Supply, notes, the refusal and the status line carry their text to a screen reader, each under the
+    // name that says what it is. (That a new status is announced, the AT-SPI check hears from the program.)
+    void messagesReachAScreenReader()
+    {
+        OpenWindow window(3);
+        QVERIFY(window.ready());
+        ui::RealPartsView* view = window.open();
+        QVERIFY(setChoices(view, {"fullScale=5", "negativeRail=-5", "positiveRail=5"}));
+        auto readBy = [](QLabel* label, const QString& name) {
+            QAccessibleInterface* reader = QAccessible::queryAccessibleInterface(label);
+            return reader && reader->text(QAccessible::Name) == name && !label->text().isEmpty() &&
+                   reader->text(QAccessible::Description) == label->text();
+        };
+        QVERIFY(readBy(in<QLabel>(view, QStringLiteral("violations")), QStringLiteral("Alimentazione superata")));
+        QVERIFY(readBy(in<QLabel>(view, QStringLiteral("notes")), QStringLiteral("Note")));
+
+        auto* status = in<QLabel>(view, QStringLiteral("status"));
+        const QString nowhere = QStringLiteral("/nonexistent/folder/stadio.cir");
+        QVERIFY(!view->saveNetlist(nowhere));
+        QVERIFY(readBy(status, QStringLiteral("Esito")));
+        QVERIFY(status->accessibleDescription().startsWith(QStringLiteral("Netlist non salvata in ")));
+
+        QVERIFY(setChoices(view, {"fullScale=x"}));
+        QVERIFY(readBy(in<QLabel>(view, QStringLiteral("choiceProblems")), QStringLiteral("Scelte non valide")));
+        window.type(QStringLiteral("Text3"), QStringLiteral("5"));
+        QVERIFY(readBy(in<QLabel>(view, QStringLiteral("refusal")), QStringLiteral("Messaggio")));
+    }
+
+    // One name for each thing, in every text the view shows: ΔR, never the command line's DR; the error "% dello
+    // span", never "% del campo"; resistances with the prefix that suits them, never thousands of kohm.
+    void oneNameForEachThing()
+    {
+        OpenWindow window(3);
+        QVERIFY(window.ready());
+        ui::RealPartsView* view = window.open();
+        QVERIFY(setChoices(view, {"fullScale=5", "negativeRail=0", "positiveRail=5", "maxError=0.05"}));
+        const QStringList texts = shownTexts(view);
+        QVERIFY(texts.join(u'\n').contains(QStringLiteral("ΔR")));
+        for (const QString& text : texts) {
+            QVERIFY2(!text.contains(QRegularExpression(QStringLiteral("\\bDR\\b"))), qPrintable(text));
+            QVERIFY2(!text.contains(QStringLiteral("% del campo")), qPrintable(text));
+        }
+        QVERIFY(in<QLineEdit>(view, QStringLiteral("maxError"))->toolTip().contains(QStringLiteral("% dello span")));
+        QVERIFY(in<QLineEdit>(view, QStringLiteral("commandLine"))->text().contains(QStringLiteral(" DR=385 ")));
+    }
+
+    // Every choice stands right of its own label, on the same line, as the form reads.
+    void everyChoiceRightOfItsLabel_data()
+    {
+        QTest::addColumn<int>("slot");
+        for (int slot = 0; slot < 4; ++slot)
+            QTest::addRow("%s", qPrintable(calculatorCases()[static_cast<std::size_t>(slot)].name)) << slot;
+    }
+    void everyChoiceRightOfItsLabel()
+    {
+        QFETCH(int, slot);
+        OpenWindow window(slot);
+        QVERIFY(window.ready());
+        ui::RealPartsView* view = window.open();
+        QVERIFY(QTest::qWaitForWindowExposed(view));
+        auto* choices = in<QWidget>(view, QStringLiteral("choices"));
+        int checked = 0;
+        for (QLabel* label : choices->findChildren<QLabel*>()) {
+            QWidget* choice = label->buddy();
+            if (!choice)
+                continue;
+            const QRect named = label->geometry(), placed = choice->geometry();
+            QVERIFY2(placed.left() > named.right() && placed.top() < named.bottom() && placed.bottom() > named.top(),
+                     qPrintable(QStringLiteral("%1 at %2,%3, its label at %4,%5")
+                                    .arg(choice->objectName())
+                                    .arg(placed.left())
+                                    .arg(placed.top())
+                                    .arg(named.left())
+                                    .arg(named.top())));
+            ++checked;
+        }
+        QCOMPARE(checked, slot == 2 || slot == 3 ? 7 : 6);
     }
 
     // The choices are the view's: closing it and opening it again, even from a new window of the same
@@ -663,7 +1078,7 @@ private slots:
         QTest::newRow("Form4") << 2 << "vo_vdmax"
                                << "Vo(Vdmax)";
         QTest::newRow("Form5") << 3 << "vo_dr_mv"
-                               << "Vo(DR)";
+                               << "Vo(ΔR)";
     }
     void savedNetlistRunsInNgspice()
     {
@@ -720,17 +1135,63 @@ private slots:
         }
     }
 
-    // A netlist that cannot be written says why on the status line, not in a box, and leaves no file.
+    // A netlist that cannot be written says why on the status line, in red and not in a box, and leaves
+    // the old file byte for byte and no other file beside it: the file-size limit reached while writing
+    // (as on a full disk, the write fails half way), a folder the user may not write in, no folder at all.
+    void netlistNotWritten_data()
+    {
+        QTest::addColumn<QString>("failure");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("write cut short") << "size limit"
+                                         << "file troppo grande";
+        QTest::newRow("folder not writable") << "read-only folder"
+                                             << "permesso negato";
+        QTest::newRow("no folder") << "missing folder"
+                                   << "la cartella non esiste";
+    }
     void netlistNotWritten()
     {
+        QFETCH(QString, failure);
+        QFETCH(QString, reason);
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString path = failure == u"missing folder" ? folder.filePath(QStringLiteral("nessuna/stadio.cir"))
+                                                          : folder.filePath("stadio.cir");
+        const QByteArray before = "* la netlist di prima\n";
+        if (failure != u"missing folder") {
+            QFile old(path);
+            QVERIFY(old.open(QIODevice::WriteOnly) && old.write(before) == before.size());
+        }
         OpenWindow window(0);
         ui::RealPartsView* view = window.open();
-        QVERIFY(!view->saveNetlist(QStringLiteral("/nonexistent/folder/stadio.cir")));
+        bool saved = true;
+        if (failure == u"size limit") {
+            const FileSizeLimit limit(16);
+            saved = view->saveNetlist(path);
+        } else if (failure == u"read-only folder") {
+            const ReadOnlyFolder readOnly(folder.path());
+            saved = view->saveNetlist(path);
+        } else {
+            saved = view->saveNetlist(path);
+        }
+        QVERIFY(!saved);
         auto* status = in<QLabel>(view, QStringLiteral("status"));
-        QVERIFY2(status->text().startsWith(QStringLiteral("Netlist non salvata in /nonexistent/folder/stadio.cir: ")),
-                 qPrintable(status->text()));
+        QCOMPARE(status->text(), QStringLiteral("Netlist non salvata in %1: %2").arg(path, reason));
         QCOMPARE(status->palette().color(QPalette::WindowText), QColor(190, 0, 0));
-        QVERIFY(!QFile::exists(QStringLiteral("/nonexistent/folder/stadio.cir")));
+        if (failure == u"missing folder") {
+            QVERIFY(!QFile::exists(path));
+            return;
+        }
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::ReadOnly));
+        QCOMPARE(old.readAll(), before);
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"stadio.cir"});
+        // Written once the cause is gone, over the same file.
+        QVERIFY(view->saveNetlist(path));
+        QCOMPARE(status->text(), QStringLiteral("Netlist salvata in ") + path);
+        QVERIFY(old.seek(0));
+        QVERIFY(old.readAll().startsWith("* "));
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"stadio.cir"});
     }
 
     // "Salva grafico…" by the name's extension: a PNG that loads, an SVG that parses; anything else is
@@ -795,16 +1256,35 @@ private slots:
         }
     }
 
-    // "Copia": both tables, header rows included, as tab-separated lines.
-    void copyPutsTheTablesOnTheClipboard()
+    // "Copia": the whole report as tab-separated lines, from the calculator's boxes to the command line.
+    void copyPutsTheReportOnTheClipboard()
     {
         OpenWindow window(0);
         QVERIFY(window.ready());
         ui::RealPartsView* view = window.open();
+        QVERIFY(setChoices(view, {"negativeRail=0", "positiveRail=4.5"}));
         QApplication::clipboard()->clear();
         QTest::mouseClick(in<QPushButton>(view, QStringLiteral("copy")), Qt::LeftButton);
         QCOMPARE(QApplication::clipboard()->text(),
-                 QStringLiteral("Resistenze\n"
+                 QStringLiteral("Componenti reali \u2014 Sensore di corrente\n"
+                                "\n"
+                                "Dati\n"
+                                "Calcolatore\tcorrente\n"
+                                "Imin [mA]\t0.293\n"
+                                "Imax [mA]\t0.333\n"
+                                "Vo max [V]\t4.63\n"
+                                "Vo min [V]\t1.6\n"
+                                "Vref [V]\t5\n"
+                                "\n"
+                                "Scelte\n"
+                                "Serie\tE24\n"
+                                "Tolleranza [%]\t1\n"
+                                "Errore massimo in uscita [%]\t\n"
+                                "Alimentazione negativa [V]\t0\n"
+                                "Alimentazione positiva [V]\t4.5\n"
+                                "Margine dalle alimentazioni [V]\t\n"
+                                "\n"
+                                "Resistenze\n"
                                 "Resistenza\tValore esatto\tValore di serie\tUnità\tScostamento [%]\n"
                                 "R\t75.7500\t82\tkohm\t+8.25\n"
                                 "R1\t18.3906\t18\tkohm\t-2.12\n"
@@ -813,29 +1293,127 @@ private slots:
                                 "Uscita\tUnità\tVoluta\tCon i valori di serie\tErrore [% dello span]\tBanda min\t"
                                 "Banda max\n"
                                 "Vo(Imin)\tV\t1.6000\t1.2482\t-11.61\t1.0080\t1.4885\n"
-                                "Vo(Imax)\tV\t4.6300\t4.5282\t-3.36\t4.2552\t4.8013\n"));
-        QCOMPARE(in<QLabel>(view, QStringLiteral("status"))->text(), QStringLiteral("Tabelle copiate negli appunti"));
+                                "Vo(Imax)\tV\t4.6300\t4.5282\t-3.36\t4.2552\t4.8013\n"
+                                "\n"
+                                "Alimentazione superata\n"
+                                "Alimentazione: Vo (uscita dello stadio) arriva a 4.8013 V con I = Imax, "
+                                "0.3013 V oltre il limite di 4.5000 V.\n"
+                                "\n"
+                                "Note\n"
+                                "Vo(Imin) si scosta dal valore voluto di -11.61 % dello span, più di quanto spieghi "
+                                "la sua banda di tolleranza: scrivi un limite in \"Errore massimo in uscita\" e le "
+                                "resistenze diventano coppie di valori di serie più vicine al voluto.\n"
+                                "\n"
+                                "Riga di comando equivalente\tvelandra-calc corrente Imin=0.293 Imax=0.333 Vomax=4.63 "
+                                "Vomin=1.6 Vref=5 --serie E24 --tolleranza 1 --alimentazione 0,4.5\n"));
+        QCOMPARE(in<QLabel>(view, QStringLiteral("status"))->text(), QStringLiteral("Resoconto copiato negli appunti"));
     }
 
-    // Fits a 1280x720 screen with its whole content, every table showing all its rows as cells.
-    void fitsTheScreen_data()
+    // Ctrl+C in a table copies the selected block, or the whole table with its header when nothing is
+    // selected, as tab-separated lines.
+    void ctrlCCopiesATable_data()
+    {
+        QTest::addColumn<int>("top");
+        QTest::addColumn<int>("left");
+        QTest::addColumn<int>("bottom");
+        QTest::addColumn<int>("right");
+        QTest::addColumn<QString>("copied");
+        QTest::newRow("nothing selected") << -1 << -1 << -1 << -1
+                                          << "Uscita\tUnità\tVoluta\tCon i valori di serie\tErrore [% dello span]\t"
+                                             "Banda min\tBanda max\n"
+                                             "Vo(Imin)\tV\t1.6000\t1.2482\t-11.61\t1.0080\t1.4885\n"
+                                             "Vo(Imax)\tV\t4.6300\t4.5282\t-3.36\t4.2552\t4.8013\n";
+        QTest::newRow("one row") << 1 << 0 << 1 << 6 << "Vo(Imax)\tV\t4.6300\t4.5282\t-3.36\t4.2552\t4.8013\n";
+        QTest::newRow("the bands") << 0 << 5 << 1 << 6 << "Banda min\tBanda max\n1.0080\t1.4885\n4.2552\t4.8013\n";
+    }
+    void ctrlCCopiesATable()
+    {
+        QFETCH(int, top);
+        QFETCH(int, left);
+        QFETCH(int, bottom);
+        QFETCH(int, right);
+        QFETCH(QString, copied);
+        OpenWindow window(0);
+        QVERIFY(window.ready());
+        ui::RealPartsView* view = window.open();
+        QVERIFY(QTest::qWaitForWindowActive(view));
+        auto* outputs = in<QTableWidget>(view, QStringLiteral("outputs"));
+        outputs->setFocus();
+        outputs->clearSelection();
+        if (top >= 0)
+            outputs->setRangeSelected(QTableWidgetSelectionRange(top, left, bottom, right), true);
+        QApplication::clipboard()->clear();
+        QTest::keyClick(outputs, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QApplication::clipboard()->text(), copied);
+        QCOMPARE(in<QLabel>(view, QStringLiteral("status"))->text(),
+                 QStringLiteral("Tabella Uscite copiata negli appunti"));
+    }
+
+    // Escape closes the view, wherever the focus is in it.
+    void escapeCloses()
+    {
+        OpenWindow window(1);
+        QVERIFY(window.ready());
+        QPointer<ui::RealPartsView> view = window.open();
+        QVERIFY(QTest::qWaitForWindowActive(view));
+        in<QLineEdit>(view, QStringLiteral("maxError"))->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QTRY_VERIFY(!view);
+        QVERIFY(window.form().isVisible());
+    }
+
+    // Opens inside the screen's available area, whatever the screen and the scale (the suite runs on an
+    // 800 x 600 screen, and again at scale 2 on a 1600 x 1200 one), shrinks to at most 800 x 560, and at
+    // its smallest still shows a usable plot, tables that scroll, the actions and the command line.
+    void opensWithinTheScreen_data()
     {
         QTest::addColumn<int>("slot");
+        QTest::addColumn<QStringList>("edits");
         for (int slot = 0; slot < 4; ++slot)
-            QTest::addRow("%s", qPrintable(calculatorCases()[static_cast<std::size_t>(slot)].name)) << slot;
+            QTest::addRow("%s", qPrintable(calculatorCases()[static_cast<std::size_t>(slot)].name))
+                << slot << QStringList{};
+        QTest::newRow("Form5 with the inverting stage and a supply")
+            << 3 << QStringList{"fullScale=5", "negativeRail=-5", "positiveRail=5"};
     }
-    void fitsTheScreen()
+    void opensWithinTheScreen()
     {
         QFETCH(int, slot);
-        OpenWindow window(slot);
+        QFETCH(QStringList, edits);
+        if (!edits.isEmpty())
+            QVERIFY(setChoices(OpenWindow(slot).open(), edits)); // kept for the view opened below
+        OpenWindow window(slot, true);
+        QVERIFY(window.ready());
         ui::RealPartsView* view = window.open();
-        const QSize screen(1280, 720 - 40); // less a title bar
-        QVERIFY2(view->sizeHint().boundedTo(screen) == view->sizeHint(),
-                 qPrintable(QStringLiteral("%1x%2").arg(view->sizeHint().width()).arg(view->sizeHint().height())));
+        QVERIFY(QTest::qWaitForWindowExposed(view));
+        const QRect area = view->screen()->availableGeometry();
+        QVERIFY2(area.contains(view->frameGeometry()), qPrintable(QStringLiteral("%1x%2 at %3,%4 outside %5x%6")
+                                                                      .arg(view->frameGeometry().width())
+                                                                      .arg(view->frameGeometry().height())
+                                                                      .arg(view->frameGeometry().x())
+                                                                      .arg(view->frameGeometry().y())
+                                                                      .arg(area.width())
+                                                                      .arg(area.height())));
+        const QSize smallest = view->minimumSizeHint().expandedTo(view->minimumSize());
+        QVERIFY2(smallest.width() <= 800 && smallest.height() <= 560,
+                 qPrintable(QStringLiteral("%1x%2").arg(smallest.width()).arg(smallest.height())));
+
+        view->resize(smallest);
+        QTRY_COMPARE(view->size(), smallest);
+        auto* chart = in<QWidget>(view, QStringLiteral("transferChart"));
+        QVERIFY2(chart->width() >= 280 && chart->height() >= 200,
+                 qPrintable(QStringLiteral("plot %1x%2").arg(chart->width()).arg(chart->height())));
+        auto* scroll = in<QScrollArea>(view, QStringLiteral("designScroll"));
+        QVERIFY(scroll->viewport()->width() >= 200 && scroll->viewport()->height() >= 150);
+        for (const QString name : {"saveNetlist", "saveChart", "copy", "commandLine"}) {
+            QWidget* widget = in<QWidget>(view, name);
+            QVERIFY2(
+                view->rect().contains(widget->geometry().translated(widget->parentWidget()->mapTo(view, QPoint()))),
+                qPrintable(name));
+        }
         for (auto* table : view->findChildren<QTableWidget*>()) {
             QVERIFY(!table->accessibleName().isEmpty());
-            QVERIFY(table->sizeHint().height() >=
-                    table->horizontalHeader()->height() + table->verticalHeader()->length());
+            // Every row shows; a table cut at the side scrolls sideways.
+            QVERIFY(table->height() >= table->horizontalHeader()->height() + table->verticalHeader()->length());
         }
     }
 };

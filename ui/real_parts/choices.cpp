@@ -4,6 +4,8 @@
 
 #include "core/field_checker.h"
 #include "core/numbers.h"
+#include "core/standard/number_text.h"
+#include "core/standard/option_ranges.h"
 #include "core/standard/series.h"
 
 #include <QComboBox>
@@ -43,7 +45,7 @@ QString decimalText(double value)
 // blanks around it are forgiven, as the text is the view's own and no press reads it.
 struct ChoiceNumber {
     bool empty = true;
-    std::optional<double> value; // none when the text does not pass
+    std::optional<double> value; // none when the text does not pass; infinite beyond the doubles
 };
 
 ChoiceNumber readChoice(const QLineEdit* box)
@@ -54,8 +56,8 @@ ChoiceNumber readChoice(const QLineEdit* box)
     if (classifyFieldText(text) != FieldVerdict::Accepted)
         return {false, std::nullopt};
     const FieldNumber number = readLeadingNumber(text);
-    if (number.overflow || !std::isfinite(number.value))
-        return {false, std::nullopt};
+    if (number.overflow || !std::isfinite(number.value)) // a number all the same, beyond any range
+        return {false, text.front() == '-' ? -HUGE_VAL : HUGE_VAL};
     return {false, number.value};
 }
 
@@ -63,6 +65,39 @@ QString notANumber(const QString& name)
 {
     return QStringLiteral("%1: scrivi un numero con il punto come separatore decimale (ad es. 1.23, 1E-5, 5E3).")
         .arg(name);
+}
+
+// The value as the equivalent command line writes it (four decimals at most), so that the view computes
+// what that line computes.
+double asWritten(double value)
+{
+    return readLeadingNumber(standard::shortText(value, ".")).value;
+}
+
+// A choice's value within its range, as written; none, with the problem said, when it does not pass.
+// `magnitude`: the range holds the value's size, its sign is free.
+std::optional<double> checked(const QLineEdit* box, const QString& name, const standard::OptionRange& range,
+                              QStringList& problems, bool magnitude = false)
+{
+    const ChoiceNumber read = readChoice(box);
+    if (read.empty)
+        return std::nullopt;
+    if (!read.value) {
+        problems << notANumber(name);
+        return std::nullopt;
+    }
+    const double value = std::isfinite(*read.value) ? asWritten(*read.value) : *read.value;
+    if (!range.contains(magnitude ? std::abs(value) : value)) {
+        problems << QStringLiteral("%1: scrivi %2.")
+                        .arg(name, QString::fromUtf8(range.wanted.data(), qsizetype(range.wanted.size())));
+        return std::nullopt;
+    }
+    return value;
+}
+
+bool isEmpty(const QLineEdit* box)
+{
+    return box->text().trimmed().isEmpty();
 }
 
 } // namespace
@@ -76,60 +111,62 @@ ChoicesPanel::ChoicesPanel(const CalculatorDefinition& calculator, QWidget* pare
     : QGroupBox(QStringLiteral("Scelte"), parent), calculatorId_(calculator.id)
 {
     setObjectName(QStringLiteral("choices"));
+    // Two columns of label, box and unit, so the view stays narrow enough for a small screen.
     auto* grid = new QGridLayout(this);
     grid->setHorizontalSpacing(6);
     grid->setColumnMinimumWidth(3, 18);
-    grid->setColumnMinimumWidth(7, 18);
+    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(5, 1);
 
-    auto addCombo = [&](const QString& name, const QString& objectName, int column) {
+    auto addCombo = [&](const QString& name, const QString& objectName, int row, int column) {
         auto* label = new QLabel(name + QLatin1Char(':'), this);
         auto* combo = new QComboBox(this);
         combo->setObjectName(objectName);
         combo->setAccessibleName(name);
         label->setBuddy(combo);
-        grid->addWidget(label, 0, column);
-        grid->addWidget(combo, 0, column + 1);
+        grid->addWidget(label, row, column);
+        grid->addWidget(combo, row, column + 1);
         connect(combo, &QComboBox::currentIndexChanged, this, &ChoicesPanel::changed);
         return combo;
     };
-    series_ = addCombo(QStringLiteral("Serie"), QStringLiteral("series"), 0);
+    series_ = addCombo(QStringLiteral("Serie"), QStringLiteral("series"), 0, 0);
     for (const std::string_view name : standard::seriesNames())
         series_->addItem(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
-    tolerance_ = addCombo(QStringLiteral("Tolleranza"), QStringLiteral("tolerance"), 4);
+    tolerance_ = addCombo(QStringLiteral("Tolleranza"), QStringLiteral("tolerance"), 0, 4);
     for (const double percent : kTolerances)
         tolerance_->addItem(decimalText(percent) + QStringLiteral(" %"), percent);
 
     maxError_ = addBox(QStringLiteral("Errore massimo in uscita"), QStringLiteral("maxError"), QStringLiteral("%"),
-                       QStringLiteral("vuoto: valori singoli"), 0, 8);
-    maxError_->setToolTip(QStringLiteral("Oltre questo errore in uscita (in % del campo) una resistenza diventa "
+                       QStringLiteral("vuoto: valori singoli"), 1, 0);
+    maxError_->setToolTip(QStringLiteral("Oltre questo errore in uscita (in % dello span) una resistenza diventa "
                                          "una coppia di valori di serie; vuoto: solo valori singoli"));
-    negative_ = addBox(QStringLiteral("Alimentazione negativa"), QStringLiteral("negativeRail"), QStringLiteral("V"),
-                       QStringLiteral("vuoto: nessun controllo"), 1, 0);
-    positive_ = addBox(QStringLiteral("Alimentazione positiva"), QStringLiteral("positiveRail"), QStringLiteral("V"),
-                       QStringLiteral("vuoto: nessun controllo"), 1, 4);
-    margin_ = addBox(QStringLiteral("Margine dalle alimentazioni"), QStringLiteral("railMargin"), QStringLiteral("V"),
-                     QStringLiteral("vuoto: 0"), 1, 8);
     if (calculator.stage->commonModeMatters)
         commonMode_ =
             addBox(QStringLiteral("Tensione di modo comune"), QStringLiteral("commonMode"), QStringLiteral("V"),
-                   QStringLiteral("vuoto: %1").arg(decimalText(standard::kDefaultCommonMode)), 2, 0);
+                   QStringLiteral("vuoto: %1").arg(decimalText(standard::kDefaultCommonMode)), 1, 4);
     if (calculator.stage->hasInvertingStage) {
         fullScale_ = addBox(QStringLiteral("Fondo scala dello stadio invertente"), QStringLiteral("fullScale"),
-                            QStringLiteral("V"), QStringLiteral("vuoto: nessuno stadio"), 2, 0);
+                            QStringLiteral("V"), QStringLiteral("vuoto: nessuno stadio"), 1, 4);
         fullScale_->setToolTip(QStringLiteral("Uscita a fondo scala di uno stadio invertente dopo il ponte; "
                                               "vuoto: nessuno stadio"));
     }
+    negative_ = addBox(QStringLiteral("Alimentazione negativa"), QStringLiteral("negativeRail"), QStringLiteral("V"),
+                       QStringLiteral("vuoto: nessun controllo"), 2, 0);
+    positive_ = addBox(QStringLiteral("Alimentazione positiva"), QStringLiteral("positiveRail"), QStringLiteral("V"),
+                       QStringLiteral("vuoto: nessun controllo"), 2, 4);
+    margin_ = addBox(QStringLiteral("Margine dalle alimentazioni"), QStringLiteral("railMargin"), QStringLiteral("V"),
+                     QStringLiteral("vuoto: 0"), 3, 0);
 
     problems_ = new QLabel(this);
     problems_->setObjectName(QStringLiteral("choiceProblems"));
+    problems_->setAccessibleName(QStringLiteral("Scelte non valide"));
     problems_->setWordWrap(true);
     problems_->setTextFormat(Qt::PlainText);
     QPalette red = problems_->palette();
     red.setColor(QPalette::WindowText, QColor(190, 0, 0));
     problems_->setPalette(red);
     problems_->hide();
-    grid->addWidget(problems_, 3, 0, 1, grid->columnCount());
-    grid->setColumnStretch(grid->columnCount(), 1);
+    grid->addWidget(problems_, 4, 0, 1, grid->columnCount());
 
     // What this calculator's view last had, or the defaults.
     const Remembered kept = remembered()[calculatorId_];
@@ -161,69 +198,63 @@ QLineEdit* ChoicesPanel::addBox(const QString& name, const QString& objectName, 
     box->setAccessibleName(QStringLiteral("%1 [%2]").arg(name, unit));
     box->setAccessibleDescription(empty);
     box->setPlaceholderText(empty);
-    box->setMinimumWidth(fontMetrics().horizontalAdvance(empty) + 16);
+    // Room for a value such as -1000.0000; the placeholder shows whole once the view is wider.
+    box->setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("-1000.0000")) + 16);
     label->setBuddy(box);
     layout->addWidget(label, row, column);
     layout->addWidget(box, row, column + 1);
     layout->addWidget(new QLabel(unit, this), row, column + 2);
     connect(box, &QLineEdit::textChanged, this, &ChoicesPanel::changed);
+    boxes_.push_back({QStringLiteral("%1 [%2]").arg(name, unit), box});
     return box;
 }
 
 ChoicesPanel::Reading ChoicesPanel::read() const
 {
     Reading reading;
+    QStringList& problems = reading.problems;
     standard::RealPartsOptions& options = reading.options;
     options.series = static_cast<standard::Series>(series_->currentIndex());
     options.tolerance = tolerance_->currentData().toDouble() / 100;
+    options.maxOutputError =
+        checked(maxError_, QStringLiteral("Errore massimo in uscita"), standard::kMaxErrorRange, problems);
 
-    const ChoiceNumber maxError = readChoice(maxError_);
-    if (!maxError.empty && !maxError.value)
-        reading.problems << notANumber(QStringLiteral("Errore massimo in uscita"));
-    else if (maxError.value && *maxError.value <= 0)
-        reading.problems << QStringLiteral("Errore massimo in uscita: scrivi un valore positivo, o lascia vuoto per "
-                                           "i soli valori singoli.");
-    else
-        options.maxOutputError = maxError.value;
-
-    const ChoiceNumber negative = readChoice(negative_), positive = readChoice(positive_), margin = readChoice(margin_);
-    if (!negative.empty && !negative.value)
-        reading.problems << notANumber(QStringLiteral("Alimentazione negativa"));
-    if (!positive.empty && !positive.value)
-        reading.problems << notANumber(QStringLiteral("Alimentazione positiva"));
-    if (!margin.empty && !margin.value)
-        reading.problems << notANumber(QStringLiteral("Margine dalle alimentazioni"));
-    if (negative.value && positive.value && (margin.empty || margin.value)) {
-        const double headroom = margin.value.value_or(0);
-        if (*negative.value >= *positive.value)
-            reading.problems << QStringLiteral("Alimentazione: la negativa deve essere minore della positiva.");
-        else if (headroom < 0)
-            reading.problems << QStringLiteral("Margine dalle alimentazioni: non può essere negativo.");
-        else if (*positive.value - headroom <= *negative.value + headroom)
-            reading.problems << QStringLiteral("Margine dalle alimentazioni: non lascia spazio all'uscita.");
+    const qsizetype before = problems.size();
+    const auto negative = checked(negative_, QStringLiteral("Alimentazione negativa"), standard::kRailRange, problems);
+    const auto positive = checked(positive_, QStringLiteral("Alimentazione positiva"), standard::kRailRange, problems);
+    const auto margin =
+        checked(margin_, QStringLiteral("Margine dalle alimentazioni"), standard::kMarginRange, problems);
+    const bool supplyReadable = problems.size() == before;
+    if (supplyReadable && negative && positive) {
+        const double headroom = margin.value_or(0);
+        if (*negative >= *positive)
+            problems << QStringLiteral("Alimentazione: la negativa deve essere minore della positiva.");
+        else if (*positive - headroom <= *negative + headroom)
+            problems << QStringLiteral("Margine dalle alimentazioni: non lascia spazio all'uscita.");
         else
-            options.supply = standard::Supply{*negative.value, *positive.value, headroom};
-    } else if (negative.empty != positive.empty) {
-        reading.problems << QStringLiteral("Alimentazione: scrivi sia la negativa sia la positiva, o lasciale vuote.");
+            options.supply = standard::Supply{*negative, *positive, headroom};
+    } else if (supplyReadable && isEmpty(negative_) != isEmpty(positive_)) {
+        problems << QStringLiteral("Alimentazione: scrivi sia la negativa sia la positiva, o lasciale vuote.");
     }
 
-    if (commonMode_) {
-        const ChoiceNumber commonMode = readChoice(commonMode_);
-        if (!commonMode.empty && !commonMode.value)
-            reading.problems << notANumber(QStringLiteral("Tensione di modo comune"));
-        else if (commonMode.value)
-            options.commonMode = *commonMode.value;
-    }
-    if (fullScale_) {
-        const ChoiceNumber fullScale = readChoice(fullScale_);
-        if (!fullScale.empty && !fullScale.value)
-            reading.problems << notANumber(QStringLiteral("Fondo scala dello stadio invertente"));
-        else if (fullScale.value && *fullScale.value == 0)
-            reading.problems << QStringLiteral("Fondo scala dello stadio invertente: non può essere zero.");
-        else
-            options.fullScale = fullScale.value;
-    }
+    if (commonMode_)
+        options.commonMode =
+            checked(commonMode_, QStringLiteral("Tensione di modo comune"), standard::kCommonModeRange, problems)
+                .value_or(standard::kDefaultCommonMode);
+    if (fullScale_)
+        options.fullScale = checked(fullScale_, QStringLiteral("Fondo scala dello stadio invertente"),
+                                    standard::kFullScaleMagnitudeRange, problems, true);
     return reading;
+}
+
+QList<std::pair<QString, QString>> ChoicesPanel::texts() const
+{
+    QList<std::pair<QString, QString>> texts{
+        {QStringLiteral("Serie"), series_->currentText()},
+        {QStringLiteral("Tolleranza [%]"), decimalText(tolerance_->currentData().toDouble())}};
+    for (const auto& [name, box] : boxes_)
+        texts.append({name, box->text()});
+    return texts;
 }
 
 void ChoicesPanel::remember() const
@@ -240,9 +271,10 @@ void ChoicesPanel::remember() const
 
 void ChoicesPanel::showProblems()
 {
-    const QStringList problems = read().problems;
-    problems_->setText(problems.join(QLatin1Char('\n')));
-    problems_->setVisible(!problems.isEmpty());
+    const QString text = read().problems.join(QLatin1Char('\n'));
+    problems_->setText(text);
+    problems_->setAccessibleDescription(text);
+    problems_->setVisible(!text.isEmpty());
 }
 
 } // namespace velandra::ui

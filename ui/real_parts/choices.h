@@ -7,10 +7,12 @@
 #include "core/standard/real_parts.h"
 
 #include <QGroupBox>
+#include <QList>
 #include <QStringList>
 
 #include <string>
 #include <string_view>
+#include <utility>
 
 class QComboBox;
 class QLabel;
@@ -29,6 +31,9 @@ public:
         QStringList problems; // Italian, one per choice left out because its text does not pass
     };
     Reading read() const;
+
+    // Each choice's name (with its unit) and text as shown, in the panel's order.
+    QList<std::pair<QString, QString>> texts() const;
 
     static void forgetAll(); // every calculator's kept choices
 
@@ -51,6 +56,7 @@ private:
     QLineEdit* commonMode_ = nullptr; // ponte only
     QLineEdit* fullScale_ = nullptr;  // linearizzato only
     QLabel* problems_ = nullptr;
+    QList<std::pair<QString, QLineEdit*>> boxes_; // in the order they were added
 };
 
 // The tolerances offered, in percent, and the one a new view starts with.

@@ -5,21 +5,28 @@
 #include "ui/real_parts/transfer_chart.h"
 
 #include "core/calculate.h"
+#include "core/files/file_replace.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QShortcut>
+#include <QSplitter>
 #include <QStackedWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -31,6 +38,11 @@ namespace velandra::ui {
 namespace {
 
 const QColor kAlarm(190, 0, 0);
+// The plot's width and the view's height when the screen has room for them.
+constexpr int kChartWidth = 560;
+constexpr int kOpeningHeight = 600;
+// What a window manager's frame and title bar may add around the view.
+constexpr QSize kFrame(24, 48);
 
 RealPartsView::FileChooser& fileChooser()
 {
@@ -59,9 +71,11 @@ QTableWidget* makeTable(const QString& name, const QString& objectName, QWidget*
     table->setAlternatingRowColors(true);
     table->verticalHeader()->hide();
     table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().height() + 10);
-    // Every row and column shows: the table is as large as what it holds.
-    table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // As wide as its columns where there is room, narrower with a sideways scroll bar; every row shows.
+    table->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
+    table->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    table->setMinimumWidth(120);
     table->horizontalHeader()->setHighlightSections(false);
     table->setTabKeyNavigation(false); // Tab leaves the table; the arrows walk its cells
     return table;
@@ -89,10 +103,27 @@ QLabel* makeLines(const QString& objectName, const QString& accessibleName, QWid
     return label;
 }
 
+// The text shown, and the same text as the label's description: its name only says what kind of message
+// it is ("Note"), and a screen reader reads the description with it.
+void setMessage(QLabel* label, const QString& text)
+{
+    label->setText(text);
+    if (label->accessibleDescription() != text)
+        label->setAccessibleDescription(text);
+}
+
 void setLines(QLabel* label, const QStringList& lines)
 {
-    label->setText(lines.join(QLatin1Char('\n')));
+    setMessage(label, lines.join(QLatin1Char('\n')));
     label->setVisible(!lines.isEmpty());
+}
+
+// A screen reader hears of a label's new description, which Qt sends when it changes; a message the same as
+// the last is news as well (a second save that fails the same way), so it is sent again.
+void announceAgain(QLabel* label)
+{
+    QAccessibleEvent event(label, QAccessible::DescriptionChanged);
+    QAccessible::updateAccessibility(&event);
 }
 
 } // namespace
@@ -114,23 +145,40 @@ RealPartsView::RealPartsView(const RealPartsSource& source) : source_(source)
     setWindowTitle(QStringLiteral("Componenti reali \u2014 ") + source.window->windowTitle());
     setWindowIcon(source.window->windowIcon());
     setAccessibleName(windowTitle());
+    buildLayout();
+    connectActions();
+    refresh();
+    fitTheScreen();
+}
 
+void RealPartsView::buildLayout()
+{
     auto* layout = new QVBoxLayout(this);
-    choices_ = new ChoicesPanel(*source.calculator, this);
+    choices_ = new ChoicesPanel(*source_.calculator, this);
     layout->addWidget(choices_);
 
-    auto* body = new QHBoxLayout;
-    layout->addLayout(body, 1);
-    design_ = new QStackedWidget(this);
+    // Tables and plot share what room there is: the tables scroll, the plot shrinks, the splitter moves.
+    body_ = new QSplitter(Qt::Horizontal, this);
+    body_->setObjectName(QStringLiteral("body"));
+    body_->setChildrenCollapsible(false);
+    layout->addWidget(body_, 1);
+    auto* scroll = new QScrollArea(body_);
+    scroll->setObjectName(QStringLiteral("designScroll"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setMinimumWidth(220);
+    design_ = new QStackedWidget;
     auto* tables = new QWidget(design_);
     auto* tablesLayout = new QVBoxLayout(tables);
     tablesLayout->setContentsMargins(0, 0, 0, 0);
     parts_ = makeTable(QStringLiteral("Resistenze"), QStringLiteral("parts"), tables);
     outputs_ = makeTable(QStringLiteral("Uscite"), QStringLiteral("outputs"), tables);
     tablesLayout->addWidget(makeHeading(QStringLiteral("Resistenze"), parts_, tables));
-    tablesLayout->addWidget(parts_);
+    tablesLayout->addWidget(parts_, 0, Qt::AlignLeft);
     tablesLayout->addWidget(makeHeading(QStringLiteral("Uscite agli estremi del campo"), outputs_, tables));
-    tablesLayout->addWidget(outputs_);
+    tablesLayout->addWidget(outputs_, 0, Qt::AlignLeft);
+    for (QTableWidget* table : {parts_, outputs_})
+        table->installEventFilter(this);
     violations_ = makeLines(QStringLiteral("violations"), QStringLiteral("Alimentazione superata"), tables);
     QPalette red = violations_->palette();
     red.setColor(QPalette::WindowText, kAlarm);
@@ -144,16 +192,19 @@ RealPartsView::RealPartsView(const RealPartsSource& source) : source_(source)
     refusal_ = makeLines(QStringLiteral("refusal"), QStringLiteral("Messaggio"), design_);
     refusal_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     refusal_->setMargin(8);
-    refusal_->setMinimumWidth(380);
     QFont strong = refusal_->font();
     strong.setBold(true);
     refusal_->setFont(strong);
     refusal_->setPalette(red);
     design_->addWidget(refusal_);
-    body->addWidget(design_);
+    scroll->setWidget(design_);
 
-    chart_ = new TransferChart(this);
-    body->addWidget(chart_, 1);
+    chart_ = new TransferChart(body_);
+    chart_->setMinimumSize(300, 220);
+    body_->addWidget(scroll);
+    body_->addWidget(chart_);
+    body_->setStretchFactor(0, 0);
+    body_->setStretchFactor(1, 1);
 
     auto* actions = new QHBoxLayout;
     layout->addLayout(actions);
@@ -163,13 +214,16 @@ RealPartsView::RealPartsView(const RealPartsSource& source) : source_(source)
     saveChart_->setObjectName(QStringLiteral("saveChart"));
     copy_ = new QPushButton(QStringLiteral("Copia"), this);
     copy_->setObjectName(QStringLiteral("copy"));
-    copy_->setToolTip(QStringLiteral("Copia le due tabelle come testo separato da tabulazioni, per un foglio di "
-                                     "calcolo"));
+    copy_->setToolTip(QStringLiteral("Copia tutto il resoconto (dati, scelte, tabelle, note, riga di comando) come "
+                                     "testo separato da tabulazioni, per un foglio di calcolo"));
     status_ = new QLabel(this);
     status_->setObjectName(QStringLiteral("status"));
     status_->setAccessibleName(QStringLiteral("Esito"));
     status_->setTextFormat(Qt::PlainText);
     status_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // A long path wraps instead of widening the view.
+    status_->setWordWrap(true);
+    status_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     for (QPushButton* button : {saveNetlist_, saveChart_, copy_}) {
         button->setAutoDefault(false);
         actions->addWidget(button);
@@ -186,7 +240,10 @@ RealPartsView::RealPartsView(const RealPartsSource& source) : source_(source)
     scriptLabel->setBuddy(commandLine_);
     script->addWidget(scriptLabel);
     script->addWidget(commandLine_, 1);
+}
 
+void RealPartsView::connectActions()
+{
     connect(saveNetlist_, &QPushButton::clicked, this, [this] {
         const QString path =
             chooseFile(QStringLiteral("Salva netlist SPICE"), QString::fromUtf8(source_.calculator->id.data()) + ".cir",
@@ -201,21 +258,40 @@ RealPartsView::RealPartsView(const RealPartsSource& source) : source_(source)
         if (!path.isEmpty())
             saveChart(path);
     });
-    connect(copy_, &QPushButton::clicked, this, &RealPartsView::copyTables);
+    connect(copy_, &QPushButton::clicked, this, &RealPartsView::copyReport);
+    connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this, &QWidget::close);
 
     // Live: every box of the calculator window and every choice.
     for (QLineEdit* box : source_.boxes)
         connect(box, &QLineEdit::textChanged, this, &RealPartsView::refresh);
     connect(choices_, &ChoicesPanel::changed, this, &RealPartsView::refresh);
-    connect(source.window, &QObject::destroyed, this, [this] {
+    connect(source_.window, &QObject::destroyed, this, [this] {
         sourceGone_ = true;
         close();
     });
+}
 
-    refresh();
-    // Sized to what it shows, within the screen (a 1280x720 one included).
-    const QSize room = screen()->availableGeometry().size() - QSize(24, 48);
-    resize(sizeHint().expandedTo(QSize(980, 600)).boundedTo(room));
+// Sized to what it shows with the plot at a comfortable width, within the available area of the
+// calculator window's screen (a title bar and a frame allowed for), and placed over that window without
+// leaving the area. On a small screen the tables give up room first, down to a little under half.
+void RealPartsView::fitTheScreen()
+{
+    const QRect area = source_.window->screen()->availableGeometry();
+    const QSize room = area.size() - kFrame;
+    const QMargins margins = layout()->contentsMargins();
+    const int design = std::max(parts_->sizeHint().width(), outputs_->sizeHint().width()) +
+                       static_cast<QScrollArea*>(body_->widget(0))->verticalScrollBar()->sizeHint().width();
+    const int wanted = margins.left() + design + body_->handleWidth() + kChartWidth + margins.right();
+    resize(sizeHint().expandedTo(QSize(wanted, kOpeningHeight)).boundedTo(room));
+    const int inner = width() - margins.left() - margins.right() - body_->handleWidth();
+    const int tables = std::min(design, std::max(inner * 9 / 20, inner - kChartWidth));
+    body_->setSizes({tables, inner - tables});
+
+    QRect frame(QPoint(), size() + kFrame);
+    frame.moveCenter(source_.window->frameGeometry().center());
+    frame.moveLeft(std::clamp(frame.left(), area.left(), std::max(area.left(), area.right() + 1 - frame.width())));
+    frame.moveTop(std::clamp(frame.top(), area.top(), std::max(area.top(), area.bottom() + 1 - frame.height())));
+    move(frame.topLeft());
 }
 
 void RealPartsView::refresh()
@@ -249,11 +325,7 @@ void RealPartsView::showReport(const standard::RealPartsReport& report)
     const QString decimal = decimalSymbol();
     showRows(*parts_, partRows(report, decimal));
     showRows(*outputs_, outputRows(report, decimal));
-    QStringList violations;
-    if (report.supply)
-        for (const standard::SupplyViolation& violation : report.supply->violations)
-            violations << QString::fromStdString(standard::formatViolation(violation, decimal.toStdString()));
-    setLines(violations_, violations);
+    setLines(violations_, violationLines(report, decimal));
     setLines(notes_, reportNotes(report, decimal));
     design_->setCurrentIndex(0);
 
@@ -269,7 +341,7 @@ void RealPartsView::showRefusal(const QString& message)
     // Nothing of the last design may be saved while it no longer follows the boxes.
     report_ = {};
     report_.netlistProblem = message.toStdString();
-    refusal_->setText(message);
+    setMessage(refusal_, message);
     refusal_->show();
     design_->setCurrentIndex(1);
     chart_->setStale(message);
@@ -282,7 +354,11 @@ void RealPartsView::setStatus(const QString& text, bool problem)
     QPalette palette = status_->palette();
     palette.setColor(QPalette::WindowText, problem ? kAlarm : QApplication::palette().color(QPalette::WindowText));
     status_->setPalette(palette);
-    status_->setText(text);
+    const bool again = status_->accessibleDescription() == text;
+    setMessage(status_, text);
+    status_->setToolTip(text); // the whole of a long path the line cuts
+    if (again)
+        announceAgain(status_);
 }
 
 QString RealPartsView::chooseFile(const QString& caption, const QString& suggestedName, const QString& filters)
@@ -310,13 +386,13 @@ bool RealPartsView::saveNetlist(const QString& path)
         setStatus(QStringLiteral("Netlist non salvata: %1").arg(QString::fromStdString(report_.netlistProblem)), true);
         return false;
     }
-    // Written under a temporary name and renamed over the old file, so a failed write leaves it as it was.
-    QSaveFile file(path);
-    const QByteArray text = QByteArray::fromStdString(report_.netlist);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
-        setStatus(
-            QStringLiteral("Netlist non salvata in %1: %2").arg(QDir::toNativeSeparators(path), file.errorString()),
-            true);
+    // The command line's own writer: a temporary file beside the target, renamed over it only once
+    // every byte is on the disk, so a failure leaves the old file as it was.
+    std::string why;
+    if (!files::replaceFile(QFile::encodeName(path).toStdString(), report_.netlist, why)) {
+        setStatus(QStringLiteral("Netlist non salvata in %1: %2")
+                      .arg(QDir::toNativeSeparators(path), QString::fromStdString(why)),
+                  true);
         return false;
     }
     setStatus(QStringLiteral("Netlist salvata in %1").arg(QDir::toNativeSeparators(path)), false);
@@ -334,16 +410,64 @@ bool RealPartsView::saveChart(const QString& path)
     return true;
 }
 
-QString RealPartsView::tablesText() const
+QString RealPartsView::reportText() const
 {
-    return QStringLiteral("Resistenze\n") + tabSeparated(*parts_) + QStringLiteral("\nUscite\n") +
-           tabSeparated(*outputs_);
+    QStringList lines{windowTitle()};
+    auto section = [&](const QString& heading) { lines << QString() << heading; };
+    auto pair = [&](const QString& name, const QString& value) { lines << name + QLatin1Char('\t') + value; };
+
+    section(QStringLiteral("Dati"));
+    pair(QStringLiteral("Calcolatore"),
+         QString::fromUtf8(source_.calculator->id.data(), static_cast<qsizetype>(source_.calculator->id.size())));
+    const std::vector<std::string> texts = source_.boxTexts();
+    for (std::size_t i = 0; i < source_.calculator->fields.size() && i < texts.size(); ++i) {
+        const FieldDefinition& field = source_.calculator->fields[i];
+        pair(QStringLiteral("%1 [%2]").arg(QString::fromUtf8(field.label.data(), qsizetype(field.label.size())),
+                                           QString::fromUtf8(field.unit.data(), qsizetype(field.unit.size()))),
+             QString::fromStdString(texts[i]));
+    }
+    section(QStringLiteral("Scelte"));
+    for (const auto& [name, value] : choices_->texts())
+        pair(name, value);
+    section(QStringLiteral("Resistenze"));
+    lines << tabSeparated(*parts_).chopped(1);
+    section(QStringLiteral("Uscite"));
+    lines << tabSeparated(*outputs_).chopped(1);
+    if (!violations_->text().isEmpty()) {
+        section(violations_->accessibleName());
+        lines << violations_->text();
+    }
+    if (!notes_->text().isEmpty()) {
+        section(notes_->accessibleName());
+        lines << notes_->text();
+    }
+    lines << QString();
+    pair(QStringLiteral("Riga di comando equivalente"), commandLine_->text());
+    return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
 }
 
-void RealPartsView::copyTables()
+void RealPartsView::copyReport()
 {
-    QApplication::clipboard()->setText(tablesText());
-    setStatus(QStringLiteral("Tabelle copiate negli appunti"), false);
+    QApplication::clipboard()->setText(reportText());
+    setStatus(QStringLiteral("Resoconto copiato negli appunti"), false);
+}
+
+// Ctrl+C in a table copies its selection, or the whole table when nothing is selected.
+bool RealPartsView::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* table = qobject_cast<QTableWidget*>(watched);
+    if (table && event->type() == QEvent::Resize)
+        fitHeight(*table);
+    if (table && (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride) &&
+        static_cast<QKeyEvent*>(event)->matches(QKeySequence::Copy)) {
+        event->accept();
+        if (event->type() == QEvent::KeyPress) {
+            QApplication::clipboard()->setText(selectionTabSeparated(*table));
+            setStatus(QStringLiteral("Tabella %1 copiata negli appunti").arg(table->accessibleName()), false);
+        }
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 } // namespace velandra::ui

@@ -3,7 +3,8 @@
 // follows the calculator window live: any edit of a box or of a choice recomputes it from the boxes'
 // current texts, with no press and no message box; a box that does not pass shows its message in place
 // of the design. Parts and outputs tables, the transfer plot, and what a script needs to do the same:
-// the netlist, the plot as a picture, the tables as text, the equivalent velandra-calc command line.
+// the netlist, the plot as a picture, the whole report as text, the equivalent velandra-calc command line.
+// Every message it shows (supply, notes, refusal, status line) carries its text to a screen reader too.
 
 #include "ui/real_parts/export.h"
 #include "ui/real_parts/view_source.h"
@@ -16,6 +17,7 @@
 
 class QLabel;
 class QLineEdit;
+class QSplitter;
 class QPushButton;
 class QStackedWidget;
 class QTableWidget;
@@ -39,8 +41,10 @@ public:
     // What the three actions do once they have a file name; false with the reason on the status line.
     bool saveNetlist(const QString& path);
     bool saveChart(const QString& path);
-    void copyTables();
-    QString tablesText() const;
+    void copyReport();
+    // The calculator with its boxes, the choices, both tables, supply, notes and the equivalent command
+    // line, as tab-separated lines for a spreadsheet.
+    QString reportText() const;
 
     // Asks for the name of a file to write; tests put a chooser of their own in place of the dialog.
     using FileChooser = std::function<QString(QWidget* parent, const QString& caption, const QString& suggested,
@@ -49,7 +53,13 @@ public:
     // Every calculator's kept choices back to the defaults, as at the start of a run.
     static void forgetChoices();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void buildLayout();
+    void connectActions();
+    void fitTheScreen();
     void showRefusal(const QString& message);
     void setStatus(const QString& text, bool problem);
     QString chooseFile(const QString& caption, const QString& suggestedName, const QString& filters);
@@ -58,6 +68,7 @@ private:
     bool sourceGone_ = false;
     standard::RealPartsReport report_;
     ChoicesPanel* choices_ = nullptr;
+    QSplitter* body_ = nullptr;
     QStackedWidget* design_ = nullptr;
     QTableWidget* parts_ = nullptr;
     QTableWidget* outputs_ = nullptr;

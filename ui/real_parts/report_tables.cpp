@@ -4,7 +4,12 @@
 #include "core/standard/number_text.h"
 
 #include <QHeaderView>
+#include <QRegularExpression>
+#include <QScrollBar>
 #include <QTableWidget>
+
+#include <algorithm>
+#include <cmath>
 
 namespace velandra::ui {
 
@@ -12,52 +17,178 @@ namespace {
 
 const QString kNone = QStringLiteral("\u2014");
 const QColor kAlarm(190, 0, 0);
+const QColor kMiss(150, 80, 0);
 
 QString utf8(const std::string& text)
 {
     return QString::fromStdString(text);
 }
 
-// The command line's own line of a part, "R1=18 kohm + 390 ohm in serie = 18.39 kohm (+0.00 %)", cut into
-// its series value ("18 kohm + 390 ohm in serie = 18.39") and its deviation ("+0.00").
-QStringList partRow(const QString& name, const standard::Part& part, const QString& decimal)
+// Six significant digits without trailing zeros: 5.49, 18.39, 750.
+QString significant(double value, const QString& decimal)
 {
-    const QString line = utf8(standard::formatPart(part, decimal.toStdString()));
-    const QString unit = utf8(part.unit);
-    const qsizetype open = line.lastIndexOf(QStringLiteral(" ("));
-    QString value = line.mid(line.indexOf(QLatin1Char('=')) + 1, open - line.indexOf(QLatin1Char('=')) - 1);
-    if (value.endsWith(QLatin1Char(' ') + unit))
-        value.chop(unit.size() + 1);
-    QString deviation = line.mid(open + 2);
-    deviation.chop(QStringLiteral(" %)").size());
-    return {name, formatFixed(part.exact, decimal), value, unit, deviation};
+    if (value == 0 || !std::isfinite(value))
+        return value == 0 ? QStringLiteral("0") : QString::number(value);
+    const int decimals = std::clamp(5 - static_cast<int>(std::floor(std::log10(std::abs(value)))), 0, 12);
+    QString text = utf8(velandra::formatFixed(value, decimals, "."));
+    if (text.contains(QLatin1Char('.'))) {
+        while (text.endsWith(QLatin1Char('0')))
+            text.chop(1);
+        if (text.endsWith(QLatin1Char('.')))
+            text.chop(1);
+    }
+    return text.replace(QLatin1Char('.'), decimal);
 }
 
-// The error against the output's span as the command line writes it ("-11.61"); none without a span.
-QString spanErrorText(const standard::Output& output, const QString& decimal)
+// The unit a resistance in kohm reads best in, with the factor from kohm to it.
+struct ResistanceUnit {
+    QString name;
+    double perKohm;
+};
+
+ResistanceUnit unitFor(double kohm)
 {
-    if (output.span <= 0)
-        return kNone;
-    const QString text = utf8(velandra::formatFixed(output.spanError * 100, 2, decimal.toStdString()));
+    const double magnitude = std::abs(kohm);
+    if (magnitude < 1)
+        return {QStringLiteral("ohm"), 1e3};
+    if (magnitude < 1e3)
+        return {QStringLiteral("kohm"), 1};
+    if (magnitude < 1e6)
+        return {QStringLiteral("Mohm"), 1e-3};
+    return {QStringLiteral("Gohm"), 1e-6};
+}
+
+QString signedPercent(double fraction, const QString& decimal)
+{
+    const QString text = utf8(velandra::formatFixed(fraction * 100, 2, decimal.toStdString()));
     return text.startsWith(QLatin1Char('-')) ? text : QLatin1Char('+') + text;
 }
 
-QStringList outputRow(const QString& name, const QString& unit, std::optional<double> wanted,
-                      std::optional<double> nominal, const QString& error, std::optional<double> bandMin,
-                      std::optional<double> bandMax, const QString& decimal)
+QStringList partRow(const QString& name, const standard::Part& part, const QString& decimal)
 {
-    auto number = [&](std::optional<double> value) { return value ? formatFixed(*value, decimal) : kNone; };
-    return {name, unit, number(wanted), number(nominal), error, number(bandMin), number(bandMax)};
+    const ResistanceUnit unit = unitFor(part.value);
+    QString value = significant(part.value * unit.perKohm, decimal);
+    if (const auto& pair = part.combination) {
+        const bool series = pair->join == standard::Join::Series;
+        const Resistance first = resistanceText(pair->first, decimal), second = resistanceText(pair->second, decimal);
+        value = QStringLiteral("%1 %2 %3 %4 %5 in %6 = %7")
+                    .arg(first.number, first.unit, series ? QStringLiteral("+") : QStringLiteral("//"), second.number,
+                         second.unit, series ? QStringLiteral("serie") : QStringLiteral("parallelo"), value);
+    }
+    return {name, formatFixed(part.exact * unit.perKohm, decimal), value, unit.name,
+            signedPercent(part.error, decimal)};
 }
 
-bool violatedAt(const standard::RealPartsReport& report, const std::string& point)
+// One output row as the table shows it, with what decides how it stands out.
+struct OutputLine {
+    QString name, unit;
+    std::optional<double> wanted, value;
+    std::optional<double> spanError; // fraction of the span
+    std::optional<double> bandMin, bandMax;
+    std::string node, point; // the op-amp output and the end of the range it is read at
+};
+
+std::string nodeOf(const std::string& outputName)
 {
-    if (!report.supply || point.empty())
-        return false;
+    return outputName.substr(0, outputName.find('('));
+}
+
+std::optional<double> spanErrorOf(const standard::Output& output)
+{
+    return output.span > 0 ? std::optional<double>(output.spanError) : std::nullopt;
+}
+
+OutputLine designLine(const standard::Output& output, const std::optional<standard::Band>& band)
+{
+    const bool finite = band && band->finite;
+    return {withDeltaR(utf8(output.name)),
+            utf8(output.unit),
+            output.wanted,
+            output.value,
+            spanErrorOf(output),
+            finite ? std::optional<double>(band->min) : std::nullopt,
+            finite ? std::optional<double>(band->max) : std::nullopt,
+            nodeOf(output.name),
+            output.point};
+}
+
+// An end of the range the design has no output for (the zero of a bridge), read off the curve.
+std::optional<OutputLine> endLine(const standard::RealPartsReport& report, standard::SensorEnd end,
+                                  const QString& decimal)
+{
+    const standard::TransferCurve& curve = report.transfer;
+    if (!report.exactStage || curve.points.empty())
+        return std::nullopt;
+    const std::string& point = report.exactStage->sensor.point(end);
+    for (const standard::Output& output : report.design.outputs)
+        if (!output.point.empty() && output.point == point)
+            return std::nullopt;
+    const standard::TransferPoint& at = end == standard::SensorEnd::Min ? curve.points.front() : curve.points.back();
+    const QString name = QStringLiteral("%1(%2=%3)")
+                             .arg(utf8(curve.output), withDeltaR(utf8(curve.quantity)),
+                                  utf8(standard::shortText(at.quantity, decimal.toStdString())));
+    return OutputLine{name,       utf8(curve.outputUnit), at.exact, at.standard, std::nullopt, at.bandMin,
+                      at.bandMax, curve.output,           point};
+}
+
+std::vector<OutputLine> outputLines(const standard::RealPartsReport& report, const QString& decimal)
+{
+    std::vector<OutputLine> lines;
+    if (auto line = endLine(report, standard::SensorEnd::Min, decimal))
+        lines.push_back(std::move(*line));
+    const auto& outputs = report.design.outputs;
+    for (std::size_t i = 0; i < outputs.size(); ++i)
+        lines.push_back(designLine(outputs[i], i < report.bands.size() ? report.bands[i] : std::nullopt));
+    if (auto line = endLine(report, standard::SensorEnd::Max, decimal))
+        lines.push_back(std::move(*line));
+    if (report.inverting && !report.inverting->design.outputs.empty())
+        lines.push_back(designLine(report.inverting->design.outputs.front(), report.invertingBand));
+    return lines;
+}
+
+const standard::SupplyViolation* violationAt(const standard::RealPartsReport& report, const OutputLine& line)
+{
+    if (!report.supply || line.point.empty())
+        return nullptr;
     for (const standard::SupplyViolation& violation : report.supply->violations)
-        if (violation.node == "Vo" && violation.at == point)
-            return true;
-    return false;
+        if (violation.node == line.node && violation.at == line.point)
+            return &violation;
+    return nullptr;
+}
+
+// The wanted value lies outside the band: the parts themselves, not their tolerance, make the error.
+bool misses(const OutputLine& line)
+{
+    return line.wanted && line.bandMin && line.bandMax &&
+           (*line.wanted < *line.bandMin || *line.wanted > *line.bandMax);
+}
+
+QString missHint(const OutputLine& line, std::optional<double> maxError, const QString& decimal)
+{
+    const QString by =
+        line.spanError ? QStringLiteral(" di %1 % dello span").arg(signedPercent(*line.spanError, decimal)) : QString();
+    const QString what = QStringLiteral("%1 si scosta dal valore voluto%2, più di quanto spieghi la sua banda di "
+                                        "tolleranza: ")
+                             .arg(line.name, by);
+    if (!maxError)
+        return what + QStringLiteral("scrivi un limite in \"Errore massimo in uscita\" e le resistenze diventano "
+                                     "coppie di valori di serie più vicine al voluto.");
+    const QString limit = utf8(standard::shortText(*maxError, decimal.toStdString()));
+    if (line.spanError && std::abs(*line.spanError) * 100 > *maxError)
+        return what + QStringLiteral("nemmeno le coppie di valori di serie lo tengono entro \"Errore massimo in "
+                                     "uscita\" (ora %1 %); prova una serie più fitta.")
+                          .arg(limit);
+    return what + QStringLiteral("abbassa \"Errore massimo in uscita\" (ora %1 %) per avvicinarlo.").arg(limit);
+}
+
+// The unit the outputs table gives `node` in, and the factor from volts to it; volts when it is not shown.
+std::pair<QString, double> tableUnitOf(const standard::RealPartsReport& report, const std::string& node,
+                                       const QString& decimal)
+{
+    for (const OutputLine& line : outputLines(report, decimal))
+        if (line.node == node && line.unit == u"mV")
+            return {line.unit, 1000};
+    return {QStringLiteral("V"), 1};
 }
 
 } // namespace
@@ -67,22 +198,35 @@ QString formatFixed(double value, const QString& decimal)
     return utf8(velandra::formatFixed(value, kResultDecimals, decimal.toStdString()));
 }
 
+Resistance resistanceText(double kohm, const QString& decimal)
+{
+    const ResistanceUnit unit = unitFor(kohm);
+    return {significant(kohm * unit.perKohm, decimal), unit.name};
+}
+
+QString withDeltaR(QString text)
+{
+    static const QRegularExpression dr(QStringLiteral("\\bDR\\b"));
+    return text.replace(dr, QStringLiteral("ΔR"));
+}
+
 TableRows partRows(const standard::RealPartsReport& report, const QString& decimal)
 {
     TableRows table{{QStringLiteral("Resistenza"), QStringLiteral("Valore esatto"), QStringLiteral("Valore di serie"),
                      QStringLiteral("Unità"), QStringLiteral("Scostamento [%]")},
                     {},
+                    {},
                     {}};
-    for (const standard::Part& part : report.design.parts) {
-        table.rows << partRow(utf8(part.name), part, decimal);
-        table.alarms << false;
-    }
-    if (report.inverting) {
-        for (const standard::Part& part : report.inverting->design.parts) {
-            table.rows << partRow(utf8(part.name) + QStringLiteral(" (invertente)"), part, decimal);
-            table.alarms << false;
-        }
-    }
+    auto add = [&](const QString& name, const standard::Part& part) {
+        table.rows << partRow(name, part, decimal);
+        table.marks << RowMark::None;
+        table.tips << QString();
+    };
+    for (const standard::Part& part : report.design.parts)
+        add(utf8(part.name), part);
+    if (report.inverting)
+        for (const standard::Part& part : report.inverting->design.parts)
+            add(utf8(part.name) + QStringLiteral(" (invertente)"), part);
     return table;
 }
 
@@ -92,45 +236,51 @@ TableRows outputRows(const standard::RealPartsReport& report, const QString& dec
                      QStringLiteral("Con i valori di serie"), QStringLiteral("Errore [% dello span]"),
                      QStringLiteral("Banda min"), QStringLiteral("Banda max")},
                     {},
+                    {},
                     {}};
-    const standard::TransferCurve& curve = report.transfer;
-    // An end of the range the design has no output for (the zero of a bridge) is read off the curve.
-    auto addEnd = [&](standard::SensorEnd end) {
-        if (!report.exactStage || curve.points.empty())
-            return;
-        const std::string& point = report.exactStage->sensor.point(end);
-        for (const standard::Output& output : report.design.outputs)
-            if (!output.point.empty() && output.point == point)
-                return;
-        const standard::TransferPoint& at =
-            end == standard::SensorEnd::Min ? curve.points.front() : curve.points.back();
-        const QString name = QStringLiteral("%1(%2=%3)")
-                                 .arg(utf8(curve.output), utf8(curve.quantity),
-                                      utf8(standard::shortText(at.quantity, decimal.toStdString())));
-        table.rows << outputRow(name, utf8(curve.outputUnit), at.exact, at.standard, kNone, at.bandMin, at.bandMax,
-                                decimal);
-        table.alarms << false;
-    };
-    addEnd(standard::SensorEnd::Min);
-    const auto& outputs = report.design.outputs;
-    for (std::size_t i = 0; i < outputs.size(); ++i) {
-        const auto& band = i < report.bands.size() ? report.bands[i] : std::nullopt;
-        table.rows << outputRow(utf8(outputs[i].name), utf8(outputs[i].unit), outputs[i].wanted, outputs[i].value,
-                                spanErrorText(outputs[i], decimal),
-                                band ? std::optional<double>(band->min) : std::nullopt,
-                                band ? std::optional<double>(band->max) : std::nullopt, decimal);
-        table.alarms << violatedAt(report, outputs[i].point);
-    }
-    addEnd(standard::SensorEnd::Max);
-    if (report.inverting && !report.inverting->design.outputs.empty()) {
-        const standard::Output& output = report.inverting->design.outputs.front();
-        const auto& band = report.invertingBand;
-        table.rows << outputRow(utf8(output.name), utf8(output.unit), output.wanted, output.value,
-                                spanErrorText(output, decimal), band ? std::optional<double>(band->min) : std::nullopt,
-                                band ? std::optional<double>(band->max) : std::nullopt, decimal);
-        table.alarms << false;
+    const QStringList violations = violationLines(report, decimal);
+    auto number = [&](std::optional<double> value) { return value ? formatFixed(*value, decimal) : kNone; };
+    for (const OutputLine& line : outputLines(report, decimal)) {
+        table.rows << QStringList{line.name,
+                                  line.unit,
+                                  number(line.wanted),
+                                  number(line.value),
+                                  line.spanError ? signedPercent(*line.spanError, decimal) : kNone,
+                                  number(line.bandMin),
+                                  number(line.bandMax)};
+        if (const standard::SupplyViolation* violation = violationAt(report, line)) {
+            table.marks << RowMark::Violation;
+            const auto index = violation - report.supply->violations.data();
+            table.tips << violations.value(static_cast<qsizetype>(index));
+        } else if (misses(line)) {
+            table.marks << RowMark::Miss;
+            table.tips << missHint(line, report.options.maxOutputError, decimal);
+        } else {
+            table.marks << RowMark::None;
+            table.tips << QString();
+        }
     }
     return table;
+}
+
+QStringList violationLines(const standard::RealPartsReport& report, const QString& decimal)
+{
+    QStringList lines;
+    if (!report.supply)
+        return lines;
+    auto volts = [&](double value) { return formatFixed(value, decimal) + QStringLiteral(" V"); };
+    for (const standard::SupplyViolation& v : report.supply->violations) {
+        const auto [unit, perVolt] = tableUnitOf(report, v.node, decimal);
+        lines << withDeltaR(
+            QStringLiteral("Alimentazione: %1 (%2) %3 %4 %5, %6 %7 %8.")
+                .arg(utf8(v.node), utf8(v.description),
+                     v.above ? QStringLiteral("arriva a") : QStringLiteral("scende a"),
+                     formatFixed(v.value * perVolt, decimal) + QLatin1Char(' ') + unit, utf8(v.atText),
+                     volts(std::abs(v.value - v.limit)),
+                     v.above ? QStringLiteral("oltre il limite di") : QStringLiteral("sotto il limite di"),
+                     volts(v.limit)));
+    }
+    return lines;
 }
 
 QStringList reportNotes(const standard::RealPartsReport& report, const QString& decimal)
@@ -138,16 +288,19 @@ QStringList reportNotes(const standard::RealPartsReport& report, const QString& 
     const std::string symbol = decimal.toStdString();
     QStringList notes;
     for (const std::string& note : standard::designNotes(report.design, symbol))
-        notes << utf8(note);
+        notes << withDeltaR(utf8(note));
     if (report.inverting) {
         notes << QStringLiteral("Stadio invertente dopo il ponte: Rf/Rin = %1 (Vout = -Rf/Rin*Vo).")
                      .arg(formatFixed(report.inverting->gain, decimal));
         for (const std::string& note : standard::designNotes(report.inverting->design, symbol))
-            notes << utf8(note);
+            notes << withDeltaR(utf8(note));
     }
     if (report.supply)
         for (const std::string& note : report.supply->notes)
-            notes << utf8(note);
+            notes << withDeltaR(utf8(note));
+    for (const OutputLine& line : outputLines(report, decimal))
+        if (misses(line))
+            notes << missHint(line, report.options.maxOutputError, decimal);
     return notes;
 }
 
@@ -159,36 +312,70 @@ void showRows(QTableWidget& table, const TableRows& rows)
     table.setRowCount(static_cast<int>(rows.rows.size()));
     for (int r = 0; r < table.rowCount(); ++r) {
         const QStringList& cells = rows.rows[r];
+        const RowMark mark = rows.marks.value(r, RowMark::None);
         for (int c = 0; c < table.columnCount() && c < cells.size(); ++c) {
             auto* item = new QTableWidgetItem(cells[c]);
             item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
             item->setTextAlignment(c == 0 ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignRight | Qt::AlignVCenter);
-            if (rows.alarms.value(r))
-                item->setForeground(kAlarm);
+            if (mark != RowMark::None) {
+                item->setForeground(mark == RowMark::Violation ? kAlarm : kMiss);
+                QFont font = item->font();
+                font.setBold(true);
+                item->setFont(font);
+                item->setToolTip(rows.tips.value(r));
+            }
             table.setItem(r, c, item);
         }
     }
     table.resizeColumnsToContents();
-    // As large as what it holds: every cell shows, with no scrolling.
-    const int frame = 2 * table.frameWidth();
-    table.setFixedSize(frame + table.horizontalHeader()->length(),
-                       frame + table.horizontalHeader()->sizeHint().height() + table.verticalHeader()->length());
+    table.updateGeometry();
+    fitHeight(table);
 }
 
-QString tabSeparated(const QTableWidget& table)
+void fitHeight(QTableWidget& table)
+{
+    const int frame = 2 * table.frameWidth();
+    const bool cut = table.width() < frame + table.horizontalHeader()->length();
+    table.setFixedHeight(frame + table.horizontalHeader()->sizeHint().height() + table.verticalHeader()->length() +
+                         (cut ? table.horizontalScrollBar()->sizeHint().height() : 0));
+}
+
+namespace {
+
+QString rowsText(const QTableWidget& table, int top, int bottom, int left, int right, bool header)
 {
     QString text;
     QStringList cells;
-    for (int c = 0; c < table.columnCount(); ++c)
-        cells << (table.horizontalHeaderItem(c) ? table.horizontalHeaderItem(c)->text() : QString());
-    text += cells.join(QLatin1Char('\t')) + QLatin1Char('\n');
-    for (int r = 0; r < table.rowCount(); ++r) {
+    if (header) {
+        for (int c = left; c <= right; ++c)
+            cells << (table.horizontalHeaderItem(c) ? table.horizontalHeaderItem(c)->text() : QString());
+        text += cells.join(QLatin1Char('\t')) + QLatin1Char('\n');
+    }
+    for (int r = top; r <= bottom; ++r) {
         cells.clear();
-        for (int c = 0; c < table.columnCount(); ++c)
+        for (int c = left; c <= right; ++c)
             cells << (table.item(r, c) ? table.item(r, c)->text() : QString());
         text += cells.join(QLatin1Char('\t')) + QLatin1Char('\n');
     }
     return text;
+}
+
+} // namespace
+
+QString tabSeparated(const QTableWidget& table)
+{
+    return rowsText(table, 0, table.rowCount() - 1, 0, table.columnCount() - 1, true);
+}
+
+QString selectionTabSeparated(const QTableWidget& table)
+{
+    const QList<QTableWidgetSelectionRange> ranges = table.selectedRanges();
+    if (ranges.isEmpty())
+        return tabSeparated(table);
+    // The selection is one contiguous block; a header row comes with it when it spans every row.
+    const QTableWidgetSelectionRange& block = ranges.front();
+    const bool everyRow = block.topRow() == 0 && block.bottomRow() == table.rowCount() - 1;
+    return rowsText(table, block.topRow(), block.bottomRow(), block.leftColumn(), block.rightColumn(), everyRow);
 }
 
 } // namespace velandra::ui
