@@ -80,7 +80,7 @@ Design correnteFull(Series series)
 
 Design tensioneFull(Series series)
 {
-    const TensioneInput in{.vmin = 0.273, .vmax = 0.373, .vomax = 5.0173, .vomin = 1};
+    const TensioneInput in{.vmin = 0.273, .vmax = 0.373, .vomax = 5.0172839, .vomin = 1};
     const double x = (in.vomax - in.vomin) / (in.vmax - in.vmin) - 1;
     return designTensione(in, {.x = x, .e = ((x + 1) * in.vmax - in.vomax) / x}, series, 0.0);
 }

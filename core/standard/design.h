@@ -79,6 +79,12 @@ Design designPonte(const PonteInput& in, const PonteExact& exact, Series series,
 Design designLinearizzato(const LinearizzatoInput& in, const LinearizzatoExact& exact, Series series,
                           std::optional<double> maxErrorPercent = std::nullopt);
 
+// Rin and Rf of the inverting stage after the linearized bridge, Vout = -(Rf/Rin)*Vo, chosen as the parts of
+// tensione and ponte are, for Vout(DR) against fullScale (V) with the bridge's full-scale output vo (V). Rin is
+// taken as it comes, Rf carries the ratio error. Needs -fullScale/vo finite and > 0.
+Design designInvertingPair(double vo, double fullScale, Series series,
+                           std::optional<double> maxErrorPercent = std::nullopt);
+
 // "R=82 kohm (+8.25 %)", "R1=18 kohm + 390 ohm in serie = 18.39 kohm (+0.00 %)"
 std::string formatPart(const Part& part, std::string_view decimal = ".");
 // "Vo(Imin)=1.2482 V (voluto 1.6000, -11.61 % dello span)"

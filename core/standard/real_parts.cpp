@@ -25,7 +25,7 @@ void matchBands(RealPartsReport& report, double tolerance)
 void addInverting(RealPartsReport& report, double fullScale)
 {
     const Stage& bridge = report.standardStage ? *report.standardStage : *report.exactStage;
-    report.inverting = designInverting(bridge, fullScale, report.options.series);
+    report.inverting = designInverting(bridge, fullScale, report.options.series, report.options.maxOutputError);
     const InvertingStage& inverting = *report.inverting;
     if (report.options.tolerance && inverting.stage) {
         const Band band = toleranceBands(*inverting.stage, *report.options.tolerance).back();

@@ -212,6 +212,69 @@ TEST(StandardDesign, PairsOnlyWhereSingleValuesMissTheLimit)
     }
 }
 
+// Designs the search used to miss, saying no design came closer: pairs of equal values, both parts paired
+// together, a part far from its exact value.
+TEST(StandardDesign, PairsAndSinglesFarFromTheExactValues)
+{
+    const LinearizzatoInput bridge{.ro = 1314.82, .dr = 292.45, .i = 0.097396, .e = 4.97633};
+    const double bridgeR1 = (bridge.e / bridge.i * 1000 - bridge.ro) / 1000;
+    const CorrenteInput flat{.imin = 0.763784, .imax = 0.780691, .vomax = 6.60668, .vomin = 0.611897, .vref = 3.1841};
+    const double flatR = (flat.vomax - flat.vomin) / (flat.imax - flat.imin);
+    const double flatIoff = flat.imin - flat.vomin / flatR;
+    struct Member {
+        double first, second; // kohm; second 0 for a single value
+        Join join;
+    };
+    const struct {
+        const char* what;
+        std::function<Design()> design;
+        std::vector<Member> parts;
+        double worst; // fraction of the span
+    } cases[] = {
+        {"tensione E6 within 0.001 %: 78/2 is 39",
+         [] { return designTensione(examples::tensione, examples::tensioneExact, Series::E6, 0.001); },
+         {{1, 1, Join::Series}, {68, 10, Join::Series}},
+         0},
+        {"ponte E3 within 1.26 %: 32/5 = 6.4",
+         [] { return designPonte(examples::ponte, examples::ponteExact, Series::E3, 1.26); },
+         {{10, 10, Join::Parallel}, {22, 10, Join::Series}},
+         0.0064},
+        {"linearizzato E6 within 0.5 %: 100 // 100 = 50",
+         [&] {
+             return designLinearizzato(bridge, {bridgeR1, -bridge.e * bridge.dr / (bridgeR1 * 1000 + bridge.ro) * 1000},
+                                       Series::E6, 0.5);
+         },
+         {{100, 100, Join::Parallel}},
+         1 - (bridgeR1 * 1000 + bridge.ro) / (50000 + bridge.ro)},
+        // The offset is 40 times the span: in E3 no R near 354.6 kohm comes close, a flat output midway does.
+        {"corrente E3, R far below its exact value",
+         [&] {
+             return designCorrente(flat, {flatR, flatIoff, flat.vref / flatIoff}, Series::E3);
+         },
+         {{4.7, 0, Join::Series}, {1000, 0, Join::Series}},
+         (4.7 * (flat.imin - flat.vref / 1000) - flat.vomin) / (flat.vomax - flat.vomin)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Design d = c.design();
+        ASSERT_EQ(d.parts.size(), c.parts.size());
+        for (std::size_t i = 0; i < c.parts.size(); ++i) {
+            const Part& part = d.parts[i];
+            if (c.parts[i].second == 0) {
+                EXPECT_FALSE(part.combination) << part.name;
+                EXPECT_EQ(part.value, c.parts[i].first) << part.name;
+                continue;
+            }
+            ASSERT_TRUE(part.combination) << part.name;
+            EXPECT_EQ(part.combination->first, c.parts[i].first) << part.name;
+            EXPECT_EQ(part.combination->second, c.parts[i].second) << part.name;
+            EXPECT_EQ(part.combination->join, c.parts[i].join) << part.name;
+        }
+        EXPECT_NEAR(d.worstError(), c.worst, 1e-9);
+        EXPECT_FALSE(d.shortfall);
+    }
+}
+
 // 14 + 10 and 13 + 11 kohm both make the 24 kohm E96 lacks: the one with fewer digits to read wins.
 TEST(StandardDesign, ExactTiesGoToTheRounderPair)
 {
