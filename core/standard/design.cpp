@@ -231,6 +231,48 @@ std::string memberText(double kohm, std::string_view decimal)
                     : localized(partValue(kohm), decimal) + " kohm";
 }
 
+// Whether the outputs can be computed at all. Every input of an output (a typed value, a result of the
+// calculator, a part value) is known to a rounding of u = 2^-53 of itself, and each step of the formula
+// rounds once more; a term of it therefore carries at most about 16u of its own size, generously counted.
+// Where the output is a sum of terms, rounding alone moves it by up to 16u times the sum of their sizes, which
+// only matters where large terms cancel (an offset as large as what it subtracts from, a sensor range narrower
+// than the digits of its ends). Past a ten-thousandth of the span, the 0.01 % the outputs are printed with, no
+// figure of them, nor of their bands, means anything.
+class Conditioning {
+public:
+    // One output: the sum of the sizes of its terms, against the span its error is printed with.
+    void add(const std::string& output, double terms, double span)
+    {
+        const double amplification = std::abs(terms) / std::abs(span);
+        if (std::isfinite(amplification) && amplification > worst_) {
+            worst_ = amplification;
+            output_ = output;
+        }
+    }
+
+    // Drops the outputs, with a note, when rounding could move one of them beyond what it shows.
+    void apply(Design& design) const
+    {
+        if (!(kRoundings * kUnitRoundoff * worst_ > kPrinted) || design.outputs.empty())
+            return;
+        const int power = static_cast<int>(std::floor(std::log10(worst_)));
+        design.notes.push_back("Progetto mal condizionato: " + output_ +
+                               " dipende dalla piccola differenza di termini circa 10^" + std::to_string(power) +
+                               " volte più grandi del suo span, e il solo arrotondamento dei dati la sposta oltre "
+                               "la precisione con cui è scritta; uscite e bande non sono calcolabili.");
+        design.outputs.clear();
+        design.illConditioned = true;
+    }
+
+private:
+    static constexpr double kRoundings = 16;
+    static constexpr double kUnitRoundoff = std::numeric_limits<double>::epsilon() / 2;
+    static constexpr double kPrinted = 1e-4;
+
+    double worst_ = 0;
+    std::string output_;
+};
+
 } // namespace
 
 std::optional<double> Design::value(std::string_view partName) const
@@ -309,6 +351,12 @@ Design designCorrente(const CorrenteInput& in, const CorrenteExact& exact, Serie
     if (r && r1) {
         addOutput(design, makeOutput("Vo(Imin)", "Imin", vo(r->value, r1->value, in.imin), in.vomin, "V", span));
         addOutput(design, makeOutput("Vo(Imax)", "Imax", vo(r->value, r1->value, in.imax), in.vomax, "V", span));
+        // Vo = R*I - R*Vref/R1.
+        Conditioning conditioning;
+        const double offset = std::abs(r->value * in.vref / r1->value);
+        conditioning.add("Vo(Imin)", std::abs(r->value * in.imin) + offset, span);
+        conditioning.add("Vo(Imax)", std::abs(r->value * in.imax) + offset, span);
+        conditioning.apply(design);
     }
     checkLimit(design, limit);
     return design;
@@ -327,6 +375,14 @@ Design designTensione(const TensioneInput& in, const TensioneExact& exact, Serie
     if (const auto pair = ratioParts(design, kR2OverR1, exact.x, series, limit, worstError)) {
         addOutput(design, makeOutput("Vo(Vmin)", "Vmin", vo(pair->ratio(), in.vmin), in.vomin, "V", span));
         addOutput(design, makeOutput("Vo(Vmax)", "Vmax", vo(pair->ratio(), in.vmax), in.vomax, "V", span));
+        // Vo = V + V*X - E*X.
+        Conditioning conditioning;
+        const auto terms = [&](double v) {
+            return std::abs(v) * (1 + pair->ratio()) + std::abs(exact.e * pair->ratio());
+        };
+        conditioning.add("Vo(Vmin)", terms(in.vmin), span);
+        conditioning.add("Vo(Vmax)", terms(in.vmax), span);
+        conditioning.apply(design);
     }
     checkLimit(design, limit);
     return design;
@@ -340,6 +396,7 @@ Design designPonte(const PonteInput& in, const PonteExact& exact, Series series,
     const double span = spanOf(in.vomax);
     const auto vo = [&](double x) { return in.vdmax * (1 + 2 * x); };
     const auto worstError = [&](double x) { return weighed(vo(x), in.vomax, span); };
+    // Vd*(1 + 2*X) is a sum of terms of one sign: its rounding never outgrows it.
     if (const auto pair = ratioParts(design, kR2OverR1, exact.x, series, limit, worstError))
         addOutput(design, makeOutput("Vo(Vdmax)", "Vdmax", vo(pair->ratio()), in.vomax, "V", span));
     checkLimit(design, limit);
@@ -371,6 +428,13 @@ Design designLinearizzato(const LinearizzatoInput& in, const LinearizzatoExact& 
     const double a = amperes(r1->value);
     addOutput(design, makeOutput("Vo(DR)", "DR", -a * in.dr * 1000, exact.vo, "mV", voSpan));
     addOutput(design, makeOutput("I", "", a * 1000, in.i, "mA", iSpan));
+    // I = E/(R1 + Ro): the rounding of the sum, relative to it, is the current's. Only a negative Ro can make
+    // that sum a difference.
+    Conditioning conditioning;
+    const double resistance = r1->value * 1000 + in.ro;
+    conditioning.add("I", a * 1000 * (1 + (std::abs(r1->value * 1000) + std::abs(in.ro)) / std::abs(resistance)),
+                     iSpan);
+    conditioning.apply(design);
     checkLimit(design, limit);
     return design;
 }

@@ -55,6 +55,9 @@ struct Design {
     // Italian lines about results that got no standard part.
     std::vector<std::string> notes;
     std::optional<Shortfall> shortfall;
+    // The outputs were dropped, a note says why: the rounding of the inputs alone moves them beyond what
+    // their figures can show. No stage should be built from the parts either.
+    bool illConditioned = false;
 
     std::optional<double> value(std::string_view partName) const;
     // The largest |spanError| of the outputs.

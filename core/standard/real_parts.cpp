@@ -100,7 +100,9 @@ RealPartsReport realParts(const CalculatorDefinition& calculator, const PressOut
     if (options.fullScale)
         addInverting(report, *options.fullScale);
     if (options.supply)
-        report.supply = checkSupply(wholeStage(report), *options.supply, options.tolerance);
+        report.supply = report.design.illConditioned
+                            ? uncheckedSupply()
+                            : checkSupply(wholeStage(report), *options.supply, options.tolerance);
     const bool band = options.tolerance && report.standardStage;
     report.table = transferTable(*report.exactStage, report.standardStage ? &*report.standardStage : nullptr,
                                  band ? options.tolerance : std::nullopt, steps);

@@ -9,6 +9,10 @@
 #include <string>
 #include <tuple>
 
+#include "core/calculate.h"
+#include "core/calculators.h"
+#include "core/standard/real_parts.h"
+#include "core/standard/tolerance.h"
 #include "examples.h"
 
 namespace {
@@ -376,6 +380,84 @@ TEST(StandardDesign, ResultsWithoutAStandardPartGetANoteAndNoOutputs)
         EXPECT_EQ(d.notes, std::vector<std::string>{c.note});
         EXPECT_TRUE(d.outputs.empty());
     }
+}
+
+// Where the output is the small difference of terms so large that the rounding of the inputs alone moves it
+// beyond what its figures show, the design says so instead of printing outputs its own band contradicts;
+// common designs, narrow ranges and large offsets within the digits a double holds are untouched.
+TEST(StandardDesign, IllConditionedDesignsGiveANoteInsteadOfOutputs)
+{
+    const auto tensione = [](double vmin, double vmax) {
+        const TensioneInput in{vmin, vmax, 5, 1};
+        const double x = (in.vomax - in.vomin) / (in.vmax - in.vmin) - 1;
+        return designTensione(in, {x, ((x + 1) * in.vmax - in.vomax) / x}, Series::E24);
+    };
+    const auto corrente = [](double imin, double imax, double vref) {
+        const CorrenteInput in{imin, imax, 4.63, 1.6, vref};
+        const double r = (in.vomax - in.vomin) / (in.imax - in.imin);
+        const double ioff = in.imin - in.vomin / r;
+        return designCorrente(in, {r, ioff, in.vref / ioff}, Series::E24);
+    };
+    const struct {
+        const char* what;
+        std::function<Design()> design;
+        bool illConditioned;
+    } cases[] = {
+        {"tensione, ends one double apart", [&] { return tensione(1, 1.0000000000000002); }, true},
+        {"tensione, ends 1e-13 apart", [&] { return tensione(1, 1 + 1e-13); }, true},
+        {"tensione, ends 1e-9 apart", [&] { return tensione(1, 1 + 1e-9); }, false},
+        {"corrente, currents one double apart", [&] { return corrente(1, 1.0000000000000002, 5); }, true},
+        {"corrente, an offset 10^6 times the span", [&] { return corrente(1000, 1000.001, 5); }, false},
+        {"corrente, worked example",
+         [] { return designCorrente(examples::corrente, examples::correnteExact, Series::E24); }, false},
+        {"tensione, worked example",
+         [] { return designTensione(examples::tensione, examples::tensioneExact, Series::E3); }, false},
+        {"ponte, worked example", [] { return designPonte(examples::ponte, examples::ponteExact, Series::E6); }, false},
+        {"linearizzato, worked example",
+         [] { return designLinearizzato(examples::linearizzato, examples::linearizzatoExact, Series::E12); }, false},
+        // 24 kohm and Ro leave 1e-10 ohm for the current: the rounding of Ro is 3.6e-12 ohm.
+        {"linearizzato, a negative Ro all but cancels R1",
+         [] {
+             const double ro = -23999.9999999999, left = 24000 + ro;
+             const LinearizzatoInput in{.ro = ro, .dr = 385, .i = 5 / left * 1000, .e = 5};
+             return designLinearizzato(in, {24, -5 * 385 / left * 1000}, Series::E24);
+         },
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Design d = c.design();
+        EXPECT_EQ(d.illConditioned, c.illConditioned);
+        const bool noted = !d.notes.empty() && d.notes.back().starts_with("Progetto mal condizionato: ");
+        EXPECT_EQ(noted, c.illConditioned);
+        EXPECT_EQ(d.outputs.empty(), c.illConditioned);
+        EXPECT_FALSE(d.parts.empty());
+    }
+}
+
+// The whole report of such a design: parts and the note, no band, no stage from the parts, and the supply
+// left unchecked with a note rather than judged on figures that mean nothing.
+TEST(StandardDesign, IllConditionedReportHasNoFigureFromTheOutputs)
+{
+    const velandra::CalculatorDefinition& calculator = *velandra::findCalculator("tensione");
+    const std::vector<std::string> texts{"1", "1.0000000000000002", "5", "1"};
+    const velandra::PressOutcome outcome = velandra::calculate(calculator, texts, ".");
+    ASSERT_TRUE(outcome.succeeded());
+    RealPartsOptions options;
+    options.tolerance = 0.01;
+    options.supply = Supply{0, 5, 0};
+    const RealPartsReport report = realParts(calculator, outcome, options);
+    EXPECT_TRUE(report.design.illConditioned);
+    EXPECT_EQ(report.design.parts.size(), 2u);
+    EXPECT_TRUE(report.design.outputs.empty());
+    EXPECT_FALSE(report.standardStage);
+    EXPECT_TRUE(report.stageBands.empty());
+    ASSERT_TRUE(report.supply);
+    EXPECT_TRUE(report.supply->violations.empty());
+    EXPECT_EQ(report.supply->notes.size(), 1u);
+    const std::string text = formatDesignBands(report.design, report.stageBands, 0.01);
+    EXPECT_EQ(text.find("\nVo("), std::string::npos) << text;
+    EXPECT_NE(text.find("Progetto mal condizionato: Vo(V"), std::string::npos) << text;
 }
 
 TEST(StandardFormat, WholeDesign)
