@@ -277,8 +277,12 @@ private:
             return;
         const RatioBracket found = closestRatios(first, second, ratio);
         for (const auto& side : {found.below, found.above})
-            if (side)
-                consider({first.choice(side->first), second.choice(side->second)});
+            if (side) {
+                // The same ratio with the first part from 1 to 10 kohm, wherever the walk found it.
+                const long decades = floorDivide(side->first, first.perDecade());
+                consider({first.choice(side->first - decades * first.perDecade()),
+                          second.choice(side->second - decades * second.perDecade())});
+            }
     }
 
     // The first part from its exact value outwards, the side with the lower bound first, until the bound
