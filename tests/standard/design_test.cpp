@@ -239,6 +239,11 @@ TEST(StandardDesign, PairsAndSinglesFarFromTheExactValues)
          [] { return designTensione(examples::tensione, examples::tensioneExact, Series::E6, 0.001); },
          {{1, 1, Join::Series}, {68, 10, Join::Series}},
          0},
+        // The ratio found from R2's side is given with R1 between 1 and 10 kohm, like every other.
+        {"tensione E6 within 1 %: 220/(6.8 // 33) is 39.02",
+         [] { return designTensione(examples::tensione, examples::tensioneExact, Series::E6, 1); },
+         {{6.8, 33, Join::Parallel}, {220, 0, Join::Series}},
+         (220 / (1 / (1 / 6.8 + 1 / 33.0)) - 39) * (0.373 - examples::tensioneExact.e) / 4},
         {"ponte E3 within 1.26 %: 32/5 = 6.4",
          [] { return designPonte(examples::ponte, examples::ponteExact, Series::E3, 1.26); },
          {{10, 10, Join::Parallel}, {22, 10, Join::Series}},
