@@ -339,8 +339,26 @@ Design designCorrente(const CorrenteInput& in, const CorrenteExact& exact, Serie
         // An offset of the sign no R1 gives is best approached by the smallest offset, the largest R1.
         return r1 > 0 ? r1 : std::numeric_limits<double>::infinity();
     };
-    // The two ends miss by amounts that differ by R*(Imax - Imin) - (Vomax - Vomin), whatever the offset.
-    problem.bound = [&](double r) { return weighed(r * (in.imax - in.imin), in.vomax - in.vomin, span) / 2; };
+    // The two ends miss by amounts that differ by R*(Imax - Imin) - (Vomax - Vomin), whatever the offset. Below
+    // the exact R, also: the offset has the sign of Vref, so each Vo lies on one side of R*I, the far side from
+    // the wanted value once R*I has fallen short of it.
+    problem.bound = [&](double r) {
+        double bound = weighed(r * (in.imax - in.imin), in.vomax - in.vomin, span) / 2;
+        if (r < exact.r)
+            for (const auto& [i, wanted] : {std::pair{in.imin, in.vomin}, {in.imax, in.vomax}})
+                if (in.vref == 0 || (in.vref > 0) == (i >= 0)) {
+                    const double shortfall = in.vref == 0  ? std::abs(wanted - r * i)
+                                             : in.vref > 0 ? wanted - r * i
+                                                           : r * i - wanted;
+                    bound = std::max(bound, shortfall / (span > 0 ? span : 1));
+                }
+        return bound;
+    };
+    // A nearly flat output halfway between the wanted ends may be the best there is, with R far below the exact
+    // value: about (Vomin + Vomax)/2 over the larger current.
+    const double flat = std::abs(in.vomin + in.vomax) / 2 / std::max(std::abs(in.imin), std::abs(in.imax));
+    if (finitePositive(flat))
+        problem.firstReach = std::max(kPartWindow, exact.r / flat * kPartWindow);
     const JointChoice choice = chooseJointly(problem, series, limit);
     const bool found = std::isfinite(choice.worstError);
     const auto r = chosenPart(design, "R", found ? choice.parts[0] : nearestChoice(series, exact.r), exact.r);

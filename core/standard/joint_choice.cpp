@@ -111,14 +111,14 @@ const std::vector<Entry>& partTable(Series series, bool pairs)
     return tables[slot];
 }
 
-// Index range [low, high] of the values from exact / kPartWindow to exact * kPartWindow.
-std::pair<long, long> window(const PartLadder& ladder, double exact)
+// Index range [low, high] of the values from exact / below to exact * above.
+std::pair<long, long> window(const PartLadder& ladder, double exact, double below, double above)
 {
-    const double lowest = inside(exact / kPartWindow);
+    const double lowest = inside(exact / below);
     long low = ladder.floorIndex(lowest);
     if (ladder.value(low) < lowest)
         ++low;
-    return {low, std::max(low, ladder.floorIndex(inside(exact * kPartWindow)))};
+    return {low, std::max(low, ladder.floorIndex(inside(exact * above)))};
 }
 
 bool rounder(int resistors, int digits, int otherResistors, int otherDigits)
@@ -258,13 +258,24 @@ public:
     const JointChoice& best() const { return best_; }
 
 private:
+    bool isPairs(const PartLadder& ladder) const { return pairs_ && &ladder == &*pairs_; }
+
+    // How far a part is searched each side of its exact value: kPartWindow for single values, kPairWindow
+    // for pairs.
+    std::pair<long, long> partWindow(const PartLadder& ladder, double exact, double below = kPartWindow) const
+    {
+        if (isPairs(ladder))
+            return window(ladder, exact, kPairWindow, kPairWindow);
+        return window(ladder, exact, below, kPartWindow);
+    }
+
     // The values around the exact one; one more each side for the rounding of the exact value itself.
     void runOne(const PartLadder& ladder)
     {
         const double exact = problem_.exact[0];
         if (!finitePositive(exact))
             return;
-        const auto [low, high] = window(ladder, exact);
+        const auto [low, high] = partWindow(ladder, exact);
         const long floor = ladder.floorIndex(inside(exact));
         for (long i = std::max(low, floor - 1); i <= std::min(high, floor + 2); ++i)
             consider({ladder.choice(i), PartChoice{}});
@@ -285,6 +296,13 @@ private:
             }
     }
 
+    // The second part's values around what suits a first value: the window, and where the last search ended.
+    struct SecondPart {
+        const PartLadder& ladder;
+        long low, high;
+        long hint;
+    };
+
     // The first part from its exact value outwards, the side with the lower bound first, until the bound
     // passes the best error found; the second part at the values around what suits each first value.
     void runBounded(const PartLadder& first, const PartLadder& second)
@@ -292,7 +310,8 @@ private:
         const double exact = problem_.exact[0];
         if (!finitePositive(exact) || !finitePositive(problem_.exact[1]))
             return;
-        const auto [low, high] = window(first, exact);
+        const auto [low, high] = partWindow(first, exact, problem_.firstReach);
+        const auto [secondLow, secondHigh] = partWindow(second, problem_.exact[1]);
         const auto boundAt = [&](long i) {
             if (i < low || i > high)
                 return std::numeric_limits<double>::infinity();
@@ -302,27 +321,28 @@ private:
         long down = std::clamp(first.floorIndex(inside(exact)), low - 1, high);
         long up = down + 1;
         double downBound = boundAt(down), upBound = boundAt(up);
+        const long start = second.floorIndex(inside(problem_.exact[1]));
+        SecondPart below{second, secondLow, secondHigh, start}, above{second, secondLow, secondHigh, start};
         while (true) {
             const bool goDown = downBound <= upBound;
             if (!((goDown ? downBound : upBound) <= worthTrying()))
                 break;
             const long i = goDown ? down-- : up++;
-            withFirst(first.choice(i), second);
+            withFirst(first.choice(i), goDown ? below : above);
             (goDown ? downBound : upBound) = boundAt(goDown ? down : up);
         }
     }
 
-    void withFirst(const PartChoice& choice, const PartLadder& second)
+    void withFirst(const PartChoice& choice, SecondPart& second)
     {
-        const auto [low, high] = window(second, problem_.exact[1]);
         double ideal = problem_.ideal(choice.value);
         if (std::isnan(ideal))
             ideal = problem_.exact[1];
-        const double target = std::clamp(ideal, second.value(low), second.value(high));
-        const long floor = std::clamp(second.floorIndex(inside(target)), low, high);
-        consider({choice, second.choice(floor)});
-        if (floor < high)
-            consider({choice, second.choice(floor + 1)});
+        const double target = std::clamp(ideal, second.ladder.value(second.low), second.ladder.value(second.high));
+        second.hint = std::clamp(second.ladder.floorIndex(inside(target), second.hint), second.low, second.high);
+        consider({choice, second.ladder.choice(second.hint)});
+        if (second.hint < second.high)
+            consider({choice, second.ladder.choice(second.hint + 1)});
     }
 
     // The largest error a design may have and still win or tie.

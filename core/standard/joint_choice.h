@@ -21,6 +21,8 @@ namespace velandra::standard {
 inline constexpr std::size_t kMaxJointParts = 2;
 // A part's value is searched from its exact value divided by this up to its exact value times this.
 inline constexpr double kPartWindow = 1000;
+// The same for a part of two resistors.
+inline constexpr double kPairWindow = 10;
 // The smaller of two joined values is at least the larger divided by this: below, a single value is as close.
 inline constexpr double kTrimRange = 1000;
 
@@ -97,6 +99,9 @@ struct JointProblem {
     // Never above the worst error with the first part at `first`; it may not fall as `first` moves away
     // from exact[0].
     std::function<double(double first)> bound;
+    // As a single value, the first part is searched down to exact[0] / firstReach, where the bound has not
+    // stopped it before.
+    double firstReach = kPartWindow;
     // A design tried first, which a tie keeps.
     std::optional<std::array<PartChoice, kMaxJointParts>> seed;
 };
@@ -107,10 +112,12 @@ struct JointChoice {
 };
 
 // The design of single series values with the smallest worst error, exactly: every value from
-// exact / kPartWindow to exact * kPartWindow of each part (for a ratio, every ratio of two series values).
-// With maxError (a fraction of the span) not met, parts become pairs (PartLadder): first any one part, then
-// every part, each time the best design over the same window, until it is met; otherwise the best design
-// with two resistors per part. Ties go to fewer resistors, then to rounder values.
+// exact / kPartWindow to exact * kPartWindow of each part, the first of two down to exact / firstReach (for a
+// ratio, every ratio of two series values).
+// With maxError (a fraction of the span) not met, parts become pairs (PartLadder), each from exact / kPairWindow
+// to exact * kPairWindow (for a ratio, every ratio of two pair values): first any one part, then every part,
+// each time the best design with that many pairs, until it is met; otherwise the best design with two
+// resistors per part. Ties go to fewer resistors, then to rounder values.
 JointChoice chooseJointly(const JointProblem& problem, Series series, std::optional<double> maxError = std::nullopt);
 
 } // namespace velandra::standard

@@ -411,7 +411,8 @@ TEST(StandardDesign, IllConditionedDesignsGiveANoteInsteadOfOutputs)
         {"tensione, ends one double apart", [&] { return tensione(1, 1.0000000000000002); }, true},
         {"tensione, ends 1e-13 apart", [&] { return tensione(1, 1 + 1e-13); }, true},
         {"tensione, ends 1e-9 apart", [&] { return tensione(1, 1 + 1e-9); }, false},
-        {"corrente, currents one double apart", [&] { return corrente(1, 1.0000000000000002, 5); }, true},
+        // No R near the exact 1.8e16 kohm is usable; a small R with a flat output halfway is, and computes well.
+        {"corrente, currents one double apart", [&] { return corrente(1, 1.0000000000000002, 5); }, false},
         {"corrente, an offset 10^6 times the span", [&] { return corrente(1000, 1000.001, 5); }, false},
         {"corrente, worked example",
          [] { return designCorrente(examples::corrente, examples::correnteExact, Series::E24); }, false},

@@ -111,20 +111,34 @@ struct Brute {
     double error = std::numeric_limits<double>::infinity();
 };
 
-// Corrente: R and R1 each from a thousandth to a thousand times the exact value.
+// Corrente: single values of R from a thousandth of the exact value, or of the R of a flat output halfway if
+// lower, R1 from a thousandth, both up to a thousand times; pairs from a tenth to ten times. With pairs, every
+// mix of single values and pairs the search tries in turn.
 Brute bruteCorrente(const CorrenteInput& in, const CorrenteExact& exact, Series series, bool pairs)
 {
-    const std::vector<double> rs = everyValue(series, exact.r / 1000, exact.r * 1000, pairs);
-    const std::vector<double> r1s = everyValue(series, exact.r1 / 1000, exact.r1 * 1000, pairs);
+    const double flat = std::abs(in.vomin + in.vomax) / 2 / std::max(std::abs(in.imin), std::abs(in.imax));
+    const double lowestR = std::min(exact.r, flat) / 1000;
+    const std::vector<double> rs = everyValue(series, lowestR, exact.r * 1000, false);
+    const std::vector<double> r1s = everyValue(series, exact.r1 / 1000, exact.r1 * 1000, false);
+    const std::vector<double> pairedRs = everyValue(series, exact.r / 10, exact.r * 10, true);
+    const std::vector<double> pairedR1s = everyValue(series, exact.r1 / 10, exact.r1 * 10, true);
     const double span = std::abs(in.vomax - in.vomin);
     Brute brute;
-    for (const double r : rs)
-        for (const double r1 : r1s) {
-            const double offset = r * in.vref / r1;
-            brute.error = std::min(
-                brute.error,
-                std::max(std::abs(r * in.imin - offset - in.vomin), std::abs(r * in.imax - offset - in.vomax)) / span);
-        }
+    const auto tryAll = [&](const std::vector<double>& a, const std::vector<double>& b) {
+        for (const double r : a)
+            for (const double r1 : b) {
+                const double offset = r * in.vref / r1;
+                brute.error = std::min(brute.error, std::max(std::abs(r * in.imin - offset - in.vomin),
+                                                             std::abs(r * in.imax - offset - in.vomax)) /
+                                                        span);
+            }
+    };
+    tryAll(rs, r1s);
+    if (pairs) {
+        tryAll(rs, pairedR1s);
+        tryAll(pairedRs, r1s);
+        tryAll(pairedRs, pairedR1s);
+    }
     return brute;
 }
 
@@ -143,14 +157,18 @@ Brute bruteRatio(double ratio, Series series, bool pairs, const std::function<do
 Brute bruteOne(double exact, Series series, bool pairs, const std::function<double(double)>& worstError)
 {
     Brute brute;
-    for (const double v : everyValue(series, exact / 1000, exact * 1000, pairs))
+    for (const double v : everyValue(series, exact / 1000, exact * 1000, false))
         brute.error = std::min(brute.error, worstError(v));
+    if (pairs)
+        for (const double v : everyValue(series, exact / 10, exact * 10, true))
+            brute.error = std::min(brute.error, worstError(v));
     return brute;
 }
 
 // Inputs far from the worked examples, where the old search fell short.
 const CorrenteInput kFlatCorrente{
     .imin = 0.763784, .imax = 0.780691, .vomax = 6.60668, .vomin = 0.611897, .vref = 3.1841};
+const CorrenteInput kNarrowCorrente{.imin = 1, .imax = 1.0000001, .vomax = 5, .vomin = 1, .vref = 5.2};
 CorrenteExact exactOf(const CorrenteInput& in)
 {
     const double r = (in.vomax - in.vomin) / (in.imax - in.imin);
@@ -206,6 +224,18 @@ TEST(JointChoice, NoDesignInTheWindowDoesBetter)
          [](Series s, std::optional<double> l) { return designCorrente(kFlatCorrente, exactOf(kFlatCorrente), s, l); },
          [](Series s, bool p) { return bruteCorrente(kFlatCorrente, exactOf(kFlatCorrente), s, p); }, Series::E3,
          false},
+        {"corrente, a sensor range a ten-millionth of its current: a flat output",
+         [](Series s, std::optional<double> l) {
+             return designCorrente(kNarrowCorrente, exactOf(kNarrowCorrente), s, l);
+         },
+         [](Series s, bool p) { return bruteCorrente(kNarrowCorrente, exactOf(kNarrowCorrente), s, p); }, Series::E12,
+         false},
+        {"corrente, a sensor range a ten-millionth of its current, pairs",
+         [](Series s, std::optional<double> l) {
+             return designCorrente(kNarrowCorrente, exactOf(kNarrowCorrente), s, l);
+         },
+         [](Series s, bool p) { return bruteCorrente(kNarrowCorrente, exactOf(kNarrowCorrente), s, p); }, Series::E3,
+         true},
         {"corrente, worked example, pairs",
          [](Series s, std::optional<double> l) {
              return designCorrente(examples::corrente, examples::correnteExact, s, l);
