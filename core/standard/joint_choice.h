@@ -23,7 +23,7 @@ inline constexpr std::size_t kMaxJointParts = 2;
 inline constexpr double kPartWindow = 1000;
 // The same for a part of two resistors.
 inline constexpr double kPairWindow = 10;
-// The smaller of two joined values is at least the larger divided by this: below, a single value is as close.
+// The smaller of two joined values is at least the larger divided by this: a smaller trim moves it by under 0.1 %.
 inline constexpr double kTrimRange = 1000;
 
 // A part as bought: one series value, or two joined.
