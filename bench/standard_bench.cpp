@@ -71,8 +71,8 @@ void BM_CorrenteDesignWithBand(benchmark::State& state)
 }
 
 // The joint choice with pairs at its slowest: a limit of 0 % that no design meets, so every part is searched
-// single, then one paired, then all paired. The inputs are the worked examples, nudged where an exact pair
-// would end the search early.
+// single, then one paired, then all paired; the table of pairs is built on the first run, outside the timing.
+// The inputs are the worked examples, nudged where an exact pair would end the search early.
 Design correnteFull(Series series)
 {
     return designCorrente(kCorrente, kCorrenteExact, series, 0.0);
@@ -80,7 +80,7 @@ Design correnteFull(Series series)
 
 Design tensioneFull(Series series)
 {
-    const TensioneInput in{.vmin = 0.273, .vmax = 0.373, .vomax = 5.0173, .vomin = 1};
+    const TensioneInput in{.vmin = 0.273, .vmax = 0.373, .vomax = 5.0172839, .vomin = 1};
     const double x = (in.vomax - in.vomin) / (in.vmax - in.vmin) - 1;
     return designTensione(in, {.x = x, .e = ((x + 1) * in.vmax - in.vomax) / x}, series, 0.0);
 }
@@ -96,6 +96,12 @@ Design linearizzatoFull(Series series)
     const LinearizzatoInput in{.ro = 1000, .dr = 385, .i = 0.2013, .e = 5};
     const double r1 = (in.e / in.i * 1000 - in.ro) * 0.001;
     return designLinearizzato(in, {.r1 = r1, .vo = -(in.e * in.dr / (r1 * 1000 + in.ro)) * 1000}, series, 0.0);
+}
+
+// The inverting stage after the bridge: -77.0123 mV to 5 V, a gain no pair makes exactly.
+Design invertingFull(Series series)
+{
+    return designInvertingPair(-0.0770123, 5, series, 0.0);
 }
 
 template <Design (*Full)(Series)>
@@ -135,6 +141,7 @@ BENCHMARK(BM_JointChoiceWithPairs<correnteFull>)->Arg(kE24)->Arg(kE96)->Unit(ben
 BENCHMARK(BM_JointChoiceWithPairs<tensioneFull>)->Arg(kE24)->Arg(kE96)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_JointChoiceWithPairs<ponteFull>)->Arg(kE24)->Arg(kE96)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_JointChoiceWithPairs<linearizzatoFull>)->Arg(kE24)->Arg(kE96)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_JointChoiceWithPairs<invertingFull>)->Arg(kE24)->Arg(kE96)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

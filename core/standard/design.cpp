@@ -108,31 +108,37 @@ void checkLimit(Design& design, std::optional<double> limit)
 
 // The pair of a ratio with R1 as it comes, so its error is zero and R2 carries the ratio error;
 // nullopt (and a note) when there is none.
-std::optional<Pair> ratioPair(Design& design, double ratio, Series series)
+// The names of two parts whose ratio sets the outputs: "R1", "R2", "R2/R1".
+struct RatioNames {
+    std::string first, second, ratio;
+};
+const RatioNames kR2OverR1{"R1", "R2", "R2/R1"};
+
+std::optional<Pair> ratioPair(Design& design, const RatioNames& names, double ratio, Series series)
 {
-    if (!usable(design, "R2/R1", ratio))
+    if (!usable(design, names.ratio, ratio))
         return std::nullopt;
     Pair pair;
     try {
         pair = bestPair(series, ratio);
     } catch (const std::invalid_argument&) { // R2 would lie beyond the doubles
-        noteOutOfRange(design, "R2/R1");
+        noteOutOfRange(design, names.ratio);
         return std::nullopt;
     }
     if (!representable(pair.r2, ratio * pair.r1)) {
-        noteOutOfRange(design, "R2/R1");
+        noteOutOfRange(design, names.ratio);
         return std::nullopt;
     }
     return pair;
 }
 
 // R1 and R2 of a stage whose outputs follow R2/R1 alone, chosen for them: the best pair of the ratio (tried
-// first, so it stays on a tie), every R1 of a decade with the R2 that suits it, and the other way round.
+// first, so it stays on a tie), then the ratios of the series closest to it from below and from above.
 // nullopt when the parts got no standard values; the notes say why.
-std::optional<Pair> ratioParts(Design& design, double ratio, Series series, std::optional<double> limit,
-                               const std::function<double(double)>& worstError)
+std::optional<Pair> ratioParts(Design& design, const RatioNames& names, double ratio, Series series,
+                               std::optional<double> limit, const std::function<double(double)>& worstError)
 {
-    const auto pair = ratioPair(design, ratio, series);
+    const auto pair = ratioPair(design, names, ratio, series);
     if (!pair)
         return std::nullopt;
     const SeriesLadder ladder(series);
@@ -140,23 +146,15 @@ std::optional<Pair> ratioParts(Design& design, double ratio, Series series, std:
     problem.parts = 2;
     problem.exact = {pair->r1, pair->r1 * ratio};
     problem.worstError = [&](std::span<const double> v) { return worstError(v[1] / v[0]); };
-    problem.ideal = [&](std::size_t part, std::span<const double> v) -> std::optional<double> {
-        const double value = part == 1 ? v[0] * ratio : v[1] / ratio;
-        return finitePositive(value) ? std::optional(value) : std::nullopt;
-    };
-    // One decade of each is enough: the next one gives the same ratios, ten times over.
-    for (long index = ladder.floorIndex(1.0); ladder.value(index) < 10; ++index)
-        problem.moreIndices[0].push_back(index);
-    for (long index = ladder.floorIndex(ratio); ladder.value(index) < 10 * ratio; ++index)
-        problem.moreIndices[1].push_back(index);
+    problem.ratio = ratio;
     const auto single = [&](double value) { return singleChoice(ladder, ladder.indexOf(value)); };
     problem.seed = std::array{single(pair->r1), single(pair->r2)};
 
     const JointChoice choice = chooseJointly(problem, series, limit);
     const PartChoice r1 = std::isfinite(choice.worstError) ? choice.parts[0] : single(pair->r1);
     const PartChoice r2 = std::isfinite(choice.worstError) ? choice.parts[1] : single(pair->r2);
-    const auto partR1 = chosenPart(design, "R1", r1, r1.value);
-    const auto partR2 = partR1 ? chosenPart(design, "R2", r2, ratio * r1.value) : std::nullopt;
+    const auto partR1 = chosenPart(design, names.first, r1, r1.value);
+    const auto partR2 = partR1 ? chosenPart(design, names.second, r2, ratio * r1.value) : std::nullopt;
     if (!partR1 || !partR2)
         return std::nullopt;
     design.parts.push_back(*partR1);
@@ -233,6 +231,48 @@ std::string memberText(double kohm, std::string_view decimal)
                     : localized(partValue(kohm), decimal) + " kohm";
 }
 
+// Whether the outputs can be computed at all. Every input of an output (a typed value, a result of the
+// calculator, a part value) is known to a rounding of u = 2^-53 of itself, and each step of the formula
+// rounds once more; a term of it therefore carries at most about 16u of its own size, generously counted.
+// Where the output is a sum of terms, rounding alone moves it by up to 16u times the sum of their sizes, which
+// only matters where large terms cancel (an offset as large as what it subtracts from, a sensor range narrower
+// than the digits of its ends). Past a ten-thousandth of the span, the 0.01 % the outputs are printed with, no
+// figure of them, nor of their bands, means anything.
+class Conditioning {
+public:
+    // One output: the sum of the sizes of its terms, against the span its error is printed with.
+    void add(const std::string& output, double terms, double span)
+    {
+        const double amplification = std::abs(terms) / std::abs(span);
+        if (std::isfinite(amplification) && amplification > worst_) {
+            worst_ = amplification;
+            output_ = output;
+        }
+    }
+
+    // Drops the outputs, with a note, when rounding could move one of them beyond what it shows.
+    void apply(Design& design) const
+    {
+        if (!(kRoundings * kUnitRoundoff * worst_ > kPrinted) || design.outputs.empty())
+            return;
+        const int power = static_cast<int>(std::floor(std::log10(worst_)));
+        design.notes.push_back("Progetto mal condizionato: " + output_ +
+                               " dipende dalla piccola differenza di termini circa 10^" + std::to_string(power) +
+                               " volte più grandi del suo span, e il solo arrotondamento dei dati la sposta oltre "
+                               "la precisione con cui è scritta; uscite e bande non sono calcolabili.");
+        design.outputs.clear();
+        design.illConditioned = true;
+    }
+
+private:
+    static constexpr double kRoundings = 16;
+    static constexpr double kUnitRoundoff = std::numeric_limits<double>::epsilon() / 2;
+    static constexpr double kPrinted = 1e-4;
+
+    double worst_ = 0;
+    std::string output_;
+};
+
 } // namespace
 
 std::optional<double> Design::value(std::string_view partName) const
@@ -289,27 +329,36 @@ Design designCorrente(const CorrenteInput& in, const CorrenteExact& exact, Serie
         return std::max(weighed(vo(v[0], v[1], in.imin), in.vomin, span),
                         weighed(vo(v[0], v[1], in.imax), in.vomax, span));
     };
-    problem.ideal = [&](std::size_t part, std::span<const double> v) -> std::optional<double> {
-        if (part == 1) {
-            // Both ends carry the same offset R*Vref/R1: centre it between what each end would want.
-            const double offset = (v[0] * in.imin - in.vomin + v[0] * in.imax - in.vomax) / 2;
-            const double r1 = v[0] * in.vref / offset;
-            return finitePositive(r1) ? std::optional(r1) : std::nullopt;
-        }
-        // Each end's error is a line in R; the best R is where one line or the two of them meet zero.
-        const double kMin = in.imin - in.vref / v[1], kMax = in.imax - in.vref / v[1];
-        std::optional<double> best;
-        double bestError = std::numeric_limits<double>::infinity();
-        for (const double r : {in.vomin / kMin, in.vomax / kMax, (in.vomin + in.vomax) / (kMin + kMax),
-                               (in.vomin - in.vomax) / (kMin - kMax)}) {
-            const double error = std::max(std::abs(r * kMin - in.vomin), std::abs(r * kMax - in.vomax));
-            if (finitePositive(r) && error < bestError) {
-                best = r;
-                bestError = error;
-            }
-        }
-        return best;
+    // With R set, both ends carry the same offset u = R*Vref/R1 and miss by R*I - Vo - u: the worst of them
+    // is least with u midway between what each end wants, and grows as u moves away on either side.
+    problem.ideal = [&](double r) {
+        const double offset = (r * in.imin - in.vomin + r * in.imax - in.vomax) / 2;
+        const double r1 = r * in.vref / offset;
+        if (in.vref == 0 || std::isnan(r1))
+            return std::numeric_limits<double>::quiet_NaN();
+        // An offset of the sign no R1 gives is best approached by the smallest offset, the largest R1.
+        return r1 > 0 ? r1 : std::numeric_limits<double>::infinity();
     };
+    // The two ends miss by amounts that differ by R*(Imax - Imin) - (Vomax - Vomin), whatever the offset. Below
+    // the exact R, also: the offset has the sign of Vref, so each Vo lies on one side of R*I, the far side from
+    // the wanted value once R*I has fallen short of it.
+    problem.bound = [&](double r) {
+        double bound = weighed(r * (in.imax - in.imin), in.vomax - in.vomin, span) / 2;
+        if (r < exact.r)
+            for (const auto& [i, wanted] : {std::pair{in.imin, in.vomin}, {in.imax, in.vomax}})
+                if (in.vref == 0 || (in.vref > 0) == (i >= 0)) {
+                    const double shortfall = in.vref == 0  ? std::abs(wanted - r * i)
+                                             : in.vref > 0 ? wanted - r * i
+                                                           : r * i - wanted;
+                    bound = std::max(bound, shortfall / (span > 0 ? span : 1));
+                }
+        return bound;
+    };
+    // A nearly flat output halfway between the wanted ends may be the best there is, with R far below the exact
+    // value: about (Vomin + Vomax)/2 over the larger current.
+    const double flat = std::abs(in.vomin + in.vomax) / 2 / std::max(std::abs(in.imin), std::abs(in.imax));
+    if (finitePositive(flat))
+        problem.firstReach = std::max(kPartWindow, exact.r / flat * kPartWindow);
     const JointChoice choice = chooseJointly(problem, series, limit);
     const bool found = std::isfinite(choice.worstError);
     const auto r = chosenPart(design, "R", found ? choice.parts[0] : nearestChoice(series, exact.r), exact.r);
@@ -320,6 +369,12 @@ Design designCorrente(const CorrenteInput& in, const CorrenteExact& exact, Serie
     if (r && r1) {
         addOutput(design, makeOutput("Vo(Imin)", "Imin", vo(r->value, r1->value, in.imin), in.vomin, "V", span));
         addOutput(design, makeOutput("Vo(Imax)", "Imax", vo(r->value, r1->value, in.imax), in.vomax, "V", span));
+        // Vo = R*I - R*Vref/R1.
+        Conditioning conditioning;
+        const double offset = std::abs(r->value * in.vref / r1->value);
+        conditioning.add("Vo(Imin)", std::abs(r->value * in.imin) + offset, span);
+        conditioning.add("Vo(Imax)", std::abs(r->value * in.imax) + offset, span);
+        conditioning.apply(design);
     }
     checkLimit(design, limit);
     return design;
@@ -335,9 +390,17 @@ Design designTensione(const TensioneInput& in, const TensioneExact& exact, Serie
     const auto worstError = [&](double x) {
         return std::max(weighed(vo(x, in.vmin), in.vomin, span), weighed(vo(x, in.vmax), in.vomax, span));
     };
-    if (const auto pair = ratioParts(design, exact.x, series, limit, worstError)) {
+    if (const auto pair = ratioParts(design, kR2OverR1, exact.x, series, limit, worstError)) {
         addOutput(design, makeOutput("Vo(Vmin)", "Vmin", vo(pair->ratio(), in.vmin), in.vomin, "V", span));
         addOutput(design, makeOutput("Vo(Vmax)", "Vmax", vo(pair->ratio(), in.vmax), in.vomax, "V", span));
+        // Vo = V + V*X - E*X.
+        Conditioning conditioning;
+        const auto terms = [&](double v) {
+            return std::abs(v) * (1 + pair->ratio()) + std::abs(exact.e * pair->ratio());
+        };
+        conditioning.add("Vo(Vmin)", terms(in.vmin), span);
+        conditioning.add("Vo(Vmax)", terms(in.vmax), span);
+        conditioning.apply(design);
     }
     checkLimit(design, limit);
     return design;
@@ -351,7 +414,8 @@ Design designPonte(const PonteInput& in, const PonteExact& exact, Series series,
     const double span = spanOf(in.vomax);
     const auto vo = [&](double x) { return in.vdmax * (1 + 2 * x); };
     const auto worstError = [&](double x) { return weighed(vo(x), in.vomax, span); };
-    if (const auto pair = ratioParts(design, exact.x, series, limit, worstError))
+    // Vd*(1 + 2*X) is a sum of terms of one sign: its rounding never outgrows it.
+    if (const auto pair = ratioParts(design, kR2OverR1, exact.x, series, limit, worstError))
         addOutput(design, makeOutput("Vo(Vdmax)", "Vdmax", vo(pair->ratio()), in.vomax, "V", span));
     checkLimit(design, limit);
     return design;
@@ -382,6 +446,27 @@ Design designLinearizzato(const LinearizzatoInput& in, const LinearizzatoExact& 
     const double a = amperes(r1->value);
     addOutput(design, makeOutput("Vo(DR)", "DR", -a * in.dr * 1000, exact.vo, "mV", voSpan));
     addOutput(design, makeOutput("I", "", a * 1000, in.i, "mA", iSpan));
+    // I = E/(R1 + Ro): the rounding of the sum, relative to it, is the current's. Only a negative Ro can make
+    // that sum a difference.
+    Conditioning conditioning;
+    const double resistance = r1->value * 1000 + in.ro;
+    conditioning.add("I", a * 1000 * (1 + (std::abs(r1->value * 1000) + std::abs(in.ro)) / std::abs(resistance)),
+                     iSpan);
+    conditioning.apply(design);
+    checkLimit(design, limit);
+    return design;
+}
+
+Design designInvertingPair(double vo, double fullScale, Series series, std::optional<double> maxErrorPercent)
+{
+    const std::optional<double> limit = limitOf(maxErrorPercent);
+    Design design;
+    // Vout swings from 0 V to the full scale.
+    const double span = spanOf(fullScale);
+    const auto vout = [&](double gain) { return -gain * vo; };
+    const auto worstError = [&](double gain) { return weighed(vout(gain), fullScale, span); };
+    if (const auto pair = ratioParts(design, {"Rin", "Rf", "Rf/Rin"}, -fullScale / vo, series, limit, worstError))
+        addOutput(design, makeOutput("Vout(DR)", "DR", vout(pair->ratio()), fullScale, "V", span));
     checkLimit(design, limit);
     return design;
 }

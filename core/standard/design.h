@@ -55,6 +55,9 @@ struct Design {
     // Italian lines about results that got no standard part.
     std::vector<std::string> notes;
     std::optional<Shortfall> shortfall;
+    // The outputs were dropped, a note says why: the rounding of the inputs alone moves them beyond what
+    // their figures can show. No stage should be built from the parts either.
+    bool illConditioned = false;
 
     std::optional<double> value(std::string_view partName) const;
     // The largest |spanError| of the outputs.
@@ -78,6 +81,12 @@ Design designPonte(const PonteInput& in, const PonteExact& exact, Series series,
                    std::optional<double> maxErrorPercent = std::nullopt);
 Design designLinearizzato(const LinearizzatoInput& in, const LinearizzatoExact& exact, Series series,
                           std::optional<double> maxErrorPercent = std::nullopt);
+
+// Rin and Rf of the inverting stage after the linearized bridge, Vout = -(Rf/Rin)*Vo, chosen as the parts of
+// tensione and ponte are, for Vout(DR) against fullScale (V) with the bridge's full-scale output vo (V). Rin is
+// taken as it comes, Rf carries the ratio error. Needs -fullScale/vo finite and > 0.
+Design designInvertingPair(double vo, double fullScale, Series series,
+                           std::optional<double> maxErrorPercent = std::nullopt);
 
 // "R=82 kohm (+8.25 %)", "R1=18 kohm + 390 ohm in serie = 18.39 kohm (+0.00 %)"
 std::string formatPart(const Part& part, std::string_view decimal = ".");

@@ -1,9 +1,8 @@
 #include "core/standard/inverting_stage.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
-#include <limits>
-#include <stdexcept>
 
 #include "core/standard/number_text.h"
 
@@ -13,6 +12,29 @@ namespace {
 // Exact ratios are drawn with this Rin, as the other stages draw theirs with R1.
 constexpr double kExactRin = 10.0;
 constexpr double kNoOutput = 1e-12; // V
+
+const Part* partNamed(const Design& design, std::string_view name)
+{
+    const auto found = std::ranges::find(design.parts, name, &Part::name);
+    return found == design.parts.end() ? nullptr : &*found;
+}
+
+// Rin and Rf from the series, chosen for Vout, each a position of the stage filled with its resistors.
+InvertingStage withStandardPair(InvertingStage inverting, const Stage& bridge, double vo, double fullScale,
+                                Series series, std::optional<double> maxErrorPercent)
+{
+    inverting.design = designInvertingPair(vo, fullScale, series, maxErrorPercent);
+    const Part* rin = partNamed(inverting.design, "Rin");
+    const Part* rf = partNamed(inverting.design, "Rf");
+    if (!rin || !rf || inverting.design.outputs.empty())
+        return inverting;
+    Stage stage = withInvertingStage(bridge, rin->value, rf->value);
+    for (const Part* part : {rin, rf})
+        if (const auto& pair = part->combination)
+            fillWithPair(stage, part->name, pair->first, pair->second, pair->join);
+    inverting.stage = std::move(stage);
+    return inverting;
+}
 
 } // namespace
 
@@ -42,7 +64,8 @@ Stage withInvertingStage(const Stage& bridge, double rin, double rf)
     return stage;
 }
 
-InvertingStage designInverting(const Stage& bridge, double fullScale, std::optional<Series> series)
+InvertingStage designInverting(const Stage& bridge, double fullScale, std::optional<Series> series,
+                               std::optional<double> maxErrorPercent)
 {
     InvertingStage inverting;
     std::array<double, kMaxSignals> signals{};
@@ -72,25 +95,9 @@ InvertingStage designInverting(const Stage& bridge, double fullScale, std::optio
         return inverting;
     }
 
-    double rin = kExactRin, rf = kExactRin * inverting.gain;
-    if (series) {
-        Pair pair;
-        try {
-            pair = bestPair(*series, inverting.gain);
-        } catch (const std::invalid_argument&) { // Rf would lie beyond the doubles
-            pair.r2 = std::numeric_limits<double>::infinity();
-        }
-        rin = pair.r1;
-        rf = pair.r2;
-        if (!std::isfinite(rf)) {
-            notes.push_back("Stadio invertente: Rf non è un numero finito, nessun valore standard.");
-            return inverting;
-        }
-        const double wantedRf = inverting.gain * rin;
-        inverting.design.parts.push_back({"Rin", rin, rin, "kohm", 0});
-        inverting.design.parts.push_back({"Rf", rf, wantedRf, "kohm", rf / wantedRf - 1});
-    }
-    Stage stage = withInvertingStage(bridge, rin, rf);
+    if (series)
+        return withStandardPair(std::move(inverting), bridge, vo, fullScale, *series, maxErrorPercent);
+    Stage stage = withInvertingStage(bridge, kExactRin, kExactRin * inverting.gain);
     const double vout = stage.output(stage.nominal(), stage.outputs.back());
     if (!std::isfinite(vout)) {
         notes.push_back("Stadio invertente: Vout non è un numero finito.");

@@ -18,9 +18,8 @@ namespace velandra::standard {
 struct InvertingStage {
     // Rf/Rin that takes the bridge's full-scale Vo to the full scale: -VFS/Vo.
     double gain = 0;
-    // Parts Rin and Rf (with a series; Rin is taken as it comes and Rf carries
-    // the ratio error), the output Vout(DR) in V, and Italian notes when the
-    // stage cannot be designed.
+    // Parts Rin and Rf (with a series: chosen for Vout(DR) as designInvertingPair does), the output
+    // Vout(DR) in V, Italian notes when the stage cannot be designed, the shortfall of an error limit.
     Design design;
     // The bridge followed by the inverting stage; nullopt when it cannot be designed.
     std::optional<Stage> stage;
@@ -32,8 +31,10 @@ struct InvertingStage {
 Stage withInvertingStage(const Stage& bridge, double rin, double rf);
 
 // bridge is the linearized-bridge stage (exact, or standard with --serie);
-// fullScale in V. Without a series the pair is exact, drawn with Rin = 10 kohm.
-InvertingStage designInverting(const Stage& bridge, double fullScale, std::optional<Series> series);
+// fullScale in V. Without a series the pair is exact, drawn with Rin = 10 kohm. With maxErrorPercent (percent
+// of the full scale), Rin or Rf become two resistors where single values miss it, as the other stages' parts.
+InvertingStage designInverting(const Stage& bridge, double fullScale, std::optional<Series> series,
+                               std::optional<double> maxErrorPercent = std::nullopt);
 
 // "Stadio invertente: Rf/Rin = 64.9351 (Vout = -Rf/Rin*Vo)", parts, notes and
 // the output, with its band when band is given; one per line, each ending in '\n'.

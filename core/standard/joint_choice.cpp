@@ -1,145 +1,231 @@
 #include "core/standard/joint_choice.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
+#include <mutex>
 #include <optional>
+#include <tuple>
+#include <utility>
 
 namespace velandra::standard {
 namespace {
 
-// Steps of the series searched each side of an exact value.
-constexpr long kNeighbours = 4;
-// A trim smaller than a thousandth of its main value changes less than a single value would.
-constexpr double kTrimRange = 1000;
 // Values this close count as the same value, errors this close as the same error.
 constexpr double kSameValue = 1e-12;
 constexpr double kSameError = 1e-9;
 // An error this far above the limit still meets it: the rounding of the outputs.
 constexpr double kLimitSlack = 1e-12;
+// Targets are kept this far inside the doubles, so a decade's scale and its neighbours stay finite and normal.
+constexpr double kSmallest = 1e-300;
+constexpr double kLargest = 1e300;
 
 bool finitePositive(double value)
 {
     return std::isfinite(value) && value > 0;
 }
 
-PartChoice pairChoice(const SeriesLadder& ladder, long main, long trim, Join join)
+double inside(double target)
 {
-    const double a = ladder.value(main);
-    const double b = ladder.value(trim);
-    PartChoice choice;
-    choice.join = join;
-    choice.digits = ladder.digits(main) + ladder.digits(trim);
-    if (join == Join::Series) {
-        choice.value = a + b;
-        choice.first = std::max(a, b); // the larger first: "18 kohm + 390 ohm"
-        choice.second = std::min(a, b);
-    } else {
-        choice.value = 1 / (1 / a + 1 / b);
-        choice.first = std::min(a, b); // the smaller first: it sets the value, the larger trims it
-        choice.second = std::max(a, b);
-    }
-    return choice;
+    return target >= kSmallest ? std::min(target, kLargest) : kSmallest; // NaN too
 }
 
-template <class Visit>
-void visitPairs(const SeriesLadder& ladder, double target, Visit&& visit)
+long floorDivide(long index, long size)
 {
-    if (!finitePositive(target))
-        return;
-    // What the main value lacks, or has too much, only shrinks as it grows, so each trim is searched from
-    // the one before.
-    long below = 0;
-    bool searched = false;
-    const auto trimBelow = [&](double rest) {
-        below = searched ? ladder.floorIndex(rest, below) : ladder.floorIndex(rest);
-        searched = true;
-        return below;
+    return index >= 0 ? index / size : -((-index + size - 1) / size);
+}
+
+// 10^decade, from a table over the decades designs use.
+double decadeScale(long decade)
+{
+    constexpr long kTable = 40;
+    static const std::array<double, 2 * kTable + 1> table = [] {
+        std::array<double, 2 * kTable + 1> powers{};
+        for (long k = -kTable; k <= kTable; ++k)
+            powers[static_cast<std::size_t>(k + kTable)] = std::pow(10.0, static_cast<double>(k));
+        return powers;
+    }();
+    if (decade >= -kTable && decade <= kTable)
+        return table[static_cast<std::size_t>(decade + kTable)];
+    return std::pow(10.0, static_cast<double>(decade));
+}
+
+using Entry = PartLadder::Entry;
+
+void addPair(std::vector<Entry>& entries, const SeriesLadder& ladder, long main, long trim, Join join)
+{
+    const double a = ladder.value(main), b = ladder.value(trim);
+    const double value = join == Join::Series ? a + b : 1 / (1 / a + 1 / b);
+    if (value >= 1 && value < 10)
+        entries.push_back({value, static_cast<std::int32_t>(main), static_cast<std::int32_t>(trim), 2,
+                           static_cast<std::uint8_t>(ladder.digits(main) + ladder.digits(trim)), join});
+}
+
+// The decade [1, 10) of a PartLadder: singles, then every pair whose value falls in it. In series the main
+// value is the larger, from 0.5 up; in parallel the smaller, from 1 up to 20.
+std::vector<Entry> buildTable(Series series, bool pairs)
+{
+    const SeriesLadder ladder(series);
+    const long n = ladder.floorIndex(10.0);
+    std::vector<Entry> entries;
+    for (long i = 0; i < n; ++i)
+        entries.push_back({ladder.value(i), static_cast<std::int32_t>(i), 0, 1,
+                           static_cast<std::uint8_t>(ladder.digits(i)), Join::Series});
+    if (!pairs)
+        return entries;
+    // As many decades below or above the main value as kTrimRange spans.
+    const long trims = std::lround(std::log10(kTrimRange)) * n;
+    for (long main = ladder.floorIndex(0.5); ladder.value(main) < 10; ++main)
+        for (long trim = main - trims; trim <= main; ++trim)
+            addPair(entries, ladder, main, trim, Join::Series);
+    for (long main = 0; ladder.value(main) < 20; ++main)
+        for (long trim = main; trim <= main + trims; ++trim)
+            addPair(entries, ladder, main, trim, Join::Parallel);
+    std::ranges::sort(entries, [](const Entry& a, const Entry& b) {
+        return std::tie(a.value, a.resistors, a.digits) < std::tie(b.value, b.resistors, b.digits);
+    });
+    // Of values equal but for rounding, the roundest stays.
+    std::vector<Entry> kept;
+    for (std::size_t start = 0; start < entries.size();) {
+        std::size_t end = start, roundest = start;
+        while (end < entries.size() && entries[end].value <= entries[start].value * (1 + kSameValue)) {
+            if (std::tie(entries[end].resistors, entries[end].digits) <
+                std::tie(entries[roundest].resistors, entries[roundest].digits))
+                roundest = end;
+            ++end;
+        }
+        kept.push_back(entries[roundest]);
+        start = end;
+    }
+    return kept;
+}
+
+const std::vector<Entry>& partTable(Series series, bool pairs)
+{
+    constexpr std::size_t kSeries = 7;
+    static std::array<std::once_flag, 2 * kSeries> once;
+    static std::array<std::vector<Entry>, 2 * kSeries> tables;
+    const std::size_t slot = static_cast<std::size_t>(series) * 2 + (pairs ? 1 : 0);
+    std::call_once(once[slot], [&] { tables[slot] = buildTable(series, pairs); });
+    return tables[slot];
+}
+
+// Index range [low, high] of the values from exact / below to exact * above.
+std::pair<long, long> window(const PartLadder& ladder, double exact, double below, double above)
+{
+    const double lowest = inside(exact / below);
+    long low = ladder.floorIndex(lowest);
+    if (ladder.value(low) < lowest)
+        ++low;
+    return {low, std::max(low, ladder.floorIndex(inside(exact * above)))};
+}
+
+bool rounder(int resistors, int digits, int otherResistors, int otherDigits)
+{
+    if (resistors != otherResistors)
+        return resistors < otherResistors;
+    return digits < otherDigits;
+}
+
+// The ratios of two ladders closest to a target from below and from above, as indices of each ladder.
+struct RatioBracket {
+    struct Found {
+        long first = 0, second = 0;
+        double ratio = 0;
+        int resistors = 0, digits = 0;
     };
-    // In series: the main value from target/2 up to target, the trim what it lacks.
-    long main = ladder.floorIndex(target / 2);
-    if (ladder.value(main) < target / 2)
-        ++main;
-    for (double a; (a = ladder.value(main)) < target; ++main) {
-        const long floor = trimBelow(target - a);
-        for (const long trim : {floor, floor + 1}) {
-            const double b = ladder.value(trim);
-            if (b >= a / kTrimRange && b <= a * kTrimRange)
-                visit(pairChoice(ladder, main, trim, Join::Series));
-        }
-    }
-    // In parallel: the main value from above target up to 2*target, the trim the conductance it has too much.
-    searched = false;
-    for (main = ladder.floorIndex(target) + 1;; ++main) {
-        const double a = ladder.value(main);
-        if (!(a <= 2 * target) || !std::isfinite(a))
-            break;
-        const double rest = 1 / (1 / target - 1 / a);
-        if (!finitePositive(rest) || rest > a * kTrimRange * 2)
-            continue;
-        const long floor = trimBelow(rest);
-        for (const long trim : {floor, floor + 1}) {
-            const double b = ladder.value(trim);
-            if (b <= a * kTrimRange && b >= a / kTrimRange)
-                visit(pairChoice(ladder, main, trim, Join::Parallel));
-        }
-    }
-}
+    double target = 0;
+    std::optional<Found> below, above;
 
-bool rounder(const PartChoice& a, const PartChoice& b)
-{
-    if (a.resistors() != b.resistors())
-        return a.resistors() < b.resistors();
-    return a.digits < b.digits;
-}
-
-// The choices whose value lies closest to target from below and from above.
-struct Bracket {
-    std::optional<PartChoice> below, above;
-
-    void consider(const PartChoice& choice, double target)
+    void consider(const Found& found)
     {
-        const bool isBelow = choice.value <= target;
-        std::optional<PartChoice>& kept = isBelow ? below : above;
+        const bool isBelow = found.ratio <= target;
+        std::optional<Found>& kept = isBelow ? below : above;
         if (!kept) {
-            kept = choice;
+            kept = found;
             return;
         }
-        const double gain = isBelow ? choice.value - kept->value : kept->value - choice.value;
+        const double gain = isBelow ? found.ratio - kept->ratio : kept->ratio - found.ratio;
         const double same = kSameValue * target;
-        if (gain > same || (gain >= -same && rounder(choice, *kept)))
-            kept = choice;
+        if (gain > same || (gain >= -same && rounder(found.resistors, found.digits, kept->resistors, kept->digits)))
+            kept = found;
     }
 };
 
-Bracket bracket(const SeriesLadder& ladder, double target, bool pairs)
+// Steps up a ladder one value at a time, as PartLadder::value reads it.
+class Walker {
+public:
+    Walker(const PartLadder& ladder, long index)
+        : entries_(ladder.entries()), size_(ladder.perDecade()), decade_(floorDivide(index, size_)),
+          position_(index - decade_ * size_)
+    {
+        setScales();
+    }
+
+    const Entry& at() const { return entries_[static_cast<std::size_t>(position_)]; }
+    double value() const { return at().value * scale_; }
+    const Entry& nextAt() const
+    {
+        return position_ + 1 < size_ ? entries_[static_cast<std::size_t>(position_ + 1)] : entries_.front();
+    }
+    double next() const { return nextAt().value * (position_ + 1 < size_ ? scale_ : nextScale_); }
+    void advance()
+    {
+        if (++position_ == size_) {
+            position_ = 0;
+            ++decade_;
+            setScales();
+        }
+    }
+    long index() const { return decade_ * size_ + position_; }
+
+private:
+    void setScales()
+    {
+        scale_ = decadeScale(decade_);
+        nextScale_ = decadeScale(decade_ + 1);
+    }
+
+    std::span<const Entry> entries_;
+    long size_, decade_, position_;
+    double scale_ = 1, nextScale_ = 10;
+};
+
+// Every value of one decade of the smaller ladder, with the two values of the other ladder around
+// what the ratio asks of it: each ratio of the two ladders repeats every decade, so this sees the
+// closest of them all. What the ratio asks only grows, so the other ladder is walked once, upwards.
+RatioBracket closestRatios(const PartLadder& first, const PartLadder& second, double ratio)
 {
-    Bracket found;
-    if (!finitePositive(target))
-        return found;
-    const long floor = ladder.floorIndex(target);
-    found.consider(singleChoice(ladder, floor), target);
-    found.consider(singleChoice(ladder, floor + 1), target);
-    if (pairs)
-        visitPairs(ladder, target, [&](const PartChoice& choice) { found.consider(choice, target); });
+    RatioBracket found{ratio, {}, {}};
+    const bool overFirst = first.perDecade() <= second.perDecade();
+    const PartLadder& over = overFirst ? first : second;
+    const PartLadder& walked = overFirst ? second : first;
+    // first = second / ratio: walking the first ladder, a higher value gives a lower ratio.
+    const double factor = overFirst ? ratio : 1 / ratio;
+    const auto wanted = [&](double value) { return inside(value * factor); };
+    const std::span<const Entry> decade = over.entries();
+    Walker floor(walked, walked.floorIndex(wanted(decade.front().value)));
+    for (long i = 0; i < over.perDecade(); ++i) {
+        const Entry& e = decade[static_cast<std::size_t>(i)];
+        const double target = wanted(e.value);
+        while (floor.next() <= target)
+            floor.advance();
+        for (const bool above : {false, true}) {
+            const Entry& w = above ? floor.nextAt() : floor.at();
+            const double value = above ? floor.next() : floor.value();
+            const long index = floor.index() + (above ? 1 : 0);
+            const int resistors = e.resistors + w.resistors, digits = e.digits + w.digits;
+            found.consider(overFirst ? RatioBracket::Found{i, index, value / e.value, resistors, digits}
+                                     : RatioBracket::Found{index, i, e.value / value, resistors, digits});
+        }
+    }
     return found;
 }
 
 class Search {
 public:
-    Search(const JointProblem& problem, Series series) : problem_(problem), ladder_(series)
-    {
-        for (std::size_t part = 0; part < problem.parts; ++part) {
-            if (finitePositive(problem.exact[part])) {
-                const long floor = ladder_.floorIndex(problem.exact[part]);
-                for (long index = floor - kNeighbours + 1; index <= floor + kNeighbours; ++index)
-                    neighbours_[part].push_back(singleChoice(ladder_, index));
-            }
-            drivers_[part] = neighbours_[part];
-            for (const long index : problem.moreIndices[part])
-                drivers_[part].push_back(singleChoice(ladder_, index));
-        }
-    }
+    Search(const JointProblem& problem, Series series) : problem_(problem), series_(series), singles_(series, false) {}
 
     void trySeed()
     {
@@ -150,66 +236,121 @@ public:
     // Designs with up to `paired` parts made of two resistors.
     void run(std::size_t paired)
     {
+        if (paired > 0 && !pairs_)
+            pairs_.emplace(series_, true);
+        const PartLadder& single = singles_;
+        const PartLadder& both = paired > 0 ? *pairs_ : singles_;
         if (problem_.parts == 1)
-            runOne(paired > 0);
-        else
-            for (std::size_t driven = 0; driven < 2; ++driven)
-                runTwo(driven, paired);
+            return runOne(both);
+        // With one pair, the second part first: the quicker search, whose result bounds the other.
+        const std::array<std::pair<const PartLadder*, const PartLadder*>, 2> ladders =
+            paired == 1 ? std::array{std::pair{&single, &both}, std::pair{&both, &single}}
+                        : std::array{std::pair{&both, &both}, std::pair{&both, &both}};
+        const std::size_t runs = paired == 1 ? 2 : 1;
+        for (std::size_t r = 0; r < runs; ++r)
+            if (problem_.ratio)
+                runRatio(*ladders[r].first, *ladders[r].second);
+            else
+                runBounded(*ladders[r].first, *ladders[r].second);
     }
 
     bool found() const { return found_; }
     const JointChoice& best() const { return best_; }
 
 private:
-    void runOne(bool pairs)
+    bool isPairs(const PartLadder& ladder) const { return pairs_ && &ladder == &*pairs_; }
+
+    // How far a part is searched each side of its exact value: kPartWindow for single values, kPairWindow
+    // for pairs.
+    std::pair<long, long> partWindow(const PartLadder& ladder, double exact, double below = kPartWindow) const
     {
-        std::array<PartChoice, kMaxJointParts> parts{};
-        const auto tryChoice = [&](const PartChoice& choice) {
-            parts[0] = choice;
-            consider(parts);
-        };
-        if (pairs) {
-            const Bracket near = bracket(ladder_, problem_.exact[0], true);
-            for (const auto& choice : {near.below, near.above})
-                if (choice)
-                    tryChoice(*choice);
-            return;
-        }
-        for (const PartChoice& choice : drivers_[0])
-            tryChoice(choice);
+        if (isPairs(ladder))
+            return window(ladder, exact, kPairWindow, kPairWindow);
+        return window(ladder, exact, below, kPartWindow);
     }
 
-    // Part `driver` runs over its candidates; the other part takes, for each, the values closest to what suits it.
-    void runTwo(std::size_t driver, std::size_t paired)
+    // The values around the exact one; one more each side for the rounding of the exact value itself.
+    void runOne(const PartLadder& ladder)
     {
-        const std::size_t other = 1 - driver;
-        std::array<PartChoice, kMaxJointParts> parts{};
-        const auto withDriver = [&](const PartChoice& choice, bool nearExact) {
-            parts[driver] = choice;
-            std::array<double, kMaxJointParts> values = problem_.exact;
-            values[driver] = choice.value;
-            const std::optional<double> ideal = problem_.ideal(other, values);
-            // The grid of neighbours around both exact values; a value far from its exact one only
-            // suits the other part's values next to what it asks for.
-            if (paired == 0 && nearExact)
-                for (const PartChoice& single : neighbours_[other]) {
-                    parts[other] = single;
-                    consider(parts);
-                }
-            if (!ideal)
-                return;
-            const Bracket near = bracket(ladder_, *ideal, paired > 0);
-            for (const auto& otherChoice : {near.below, near.above})
-                if (otherChoice) {
-                    parts[other] = *otherChoice;
-                    consider(parts);
-                }
+        const double exact = problem_.exact[0];
+        if (!finitePositive(exact))
+            return;
+        const auto [low, high] = partWindow(ladder, exact);
+        const long floor = ladder.floorIndex(inside(exact));
+        for (long i = std::max(low, floor - 1); i <= std::min(high, floor + 2); ++i)
+            consider({ladder.choice(i), PartChoice{}});
+    }
+
+    void runRatio(const PartLadder& first, const PartLadder& second)
+    {
+        const double ratio = *problem_.ratio;
+        if (!finitePositive(ratio))
+            return;
+        const RatioBracket found = closestRatios(first, second, ratio);
+        for (const auto& side : {found.below, found.above})
+            if (side) {
+                // The same ratio with the first part from 1 to 10 kohm, wherever the walk found it.
+                const long decades = floorDivide(side->first, first.perDecade());
+                consider({first.choice(side->first - decades * first.perDecade()),
+                          second.choice(side->second - decades * second.perDecade())});
+            }
+    }
+
+    // The second part's values around what suits a first value: the window, and where the last search ended.
+    struct SecondPart {
+        const PartLadder& ladder;
+        long low, high;
+        long hint;
+    };
+
+    // The first part from its exact value outwards, the side with the lower bound first, until the bound
+    // passes the best error found; the second part at the values around what suits each first value.
+    void runBounded(const PartLadder& first, const PartLadder& second)
+    {
+        const double exact = problem_.exact[0];
+        if (!finitePositive(exact) || !finitePositive(problem_.exact[1]))
+            return;
+        const auto [low, high] = partWindow(first, exact, problem_.firstReach);
+        const auto [secondLow, secondHigh] = partWindow(second, problem_.exact[1]);
+        const auto boundAt = [&](long i) {
+            if (i < low || i > high)
+                return std::numeric_limits<double>::infinity();
+            const double bound = problem_.bound(first.value(i));
+            return std::isnan(bound) ? 0.0 : bound;
         };
-        if (paired < 2)
-            for (std::size_t i = 0; i < drivers_[driver].size(); ++i)
-                withDriver(drivers_[driver][i], i < neighbours_[driver].size());
-        else
-            visitPairs(ladder_, problem_.exact[driver], [&](const PartChoice& choice) { withDriver(choice, true); });
+        long down = std::clamp(first.floorIndex(inside(exact)), low - 1, high);
+        long up = down + 1;
+        double downBound = boundAt(down), upBound = boundAt(up);
+        const long start = second.floorIndex(inside(problem_.exact[1]));
+        SecondPart below{second, secondLow, secondHigh, start}, above{second, secondLow, secondHigh, start};
+        while (true) {
+            const bool goDown = downBound <= upBound;
+            if (!((goDown ? downBound : upBound) <= worthTrying()))
+                break;
+            const long i = goDown ? down-- : up++;
+            withFirst(first.choice(i), goDown ? below : above);
+            (goDown ? downBound : upBound) = boundAt(goDown ? down : up);
+        }
+    }
+
+    void withFirst(const PartChoice& choice, SecondPart& second)
+    {
+        double ideal = problem_.ideal(choice.value);
+        if (std::isnan(ideal))
+            ideal = problem_.exact[1];
+        const double target = std::clamp(ideal, second.ladder.value(second.low), second.ladder.value(second.high));
+        second.hint = std::clamp(second.ladder.floorIndex(inside(target), second.hint), second.low, second.high);
+        consider({choice, second.ladder.choice(second.hint)});
+        if (second.hint < second.high)
+            consider({choice, second.ladder.choice(second.hint + 1)});
+    }
+
+    // The largest error a design may have and still win or tie.
+    double worthTrying() const
+    {
+        if (!found_)
+            return std::numeric_limits<double>::infinity();
+        return best_.worstError + kSameError * best_.worstError + 1e-13;
     }
 
     void consider(const std::array<PartChoice, kMaxJointParts>& parts)
@@ -240,15 +381,13 @@ private:
             digits += parts[i].digits;
             bestDigits += best_.parts[i].digits;
         }
-        if (resistors != bestResistors)
-            return resistors < bestResistors;
-        return digits < bestDigits;
+        return rounder(resistors, digits, bestResistors, bestDigits);
     }
 
     const JointProblem& problem_;
-    SeriesLadder ladder_;
-    // Single values of each part: a few steps each side of its exact value; those and the problem's own.
-    std::array<std::vector<PartChoice>, kMaxJointParts> neighbours_, drivers_;
+    Series series_;
+    PartLadder singles_;
+    std::optional<PartLadder> pairs_;
     JointChoice best_;
     bool found_ = false;
 };
@@ -261,9 +400,92 @@ PartChoice singleChoice(const SeriesLadder& ladder, long index)
     return {value, value, 0, Join::Series, ladder.digits(index)};
 }
 
-void forEachPairNear(const SeriesLadder& ladder, double target, const std::function<void(const PartChoice&)>& visit)
+PartLadder::PartLadder(Series series, bool pairs)
+    : ladder_(series), entries_(&partTable(series, pairs)), size_(static_cast<long>(entries_->size())),
+      seriesSize_(ladder_.floorIndex(10.0))
 {
-    visitPairs(ladder, target, visit);
+}
+
+const PartLadder::Entry& PartLadder::entry(long index, long& decade) const
+{
+    decade = floorDivide(index, size_);
+    return (*entries_)[static_cast<std::size_t>(index - decade * size_)];
+}
+
+double PartLadder::value(long index) const
+{
+    long decade = 0;
+    const Entry& e = entry(index, decade);
+    return e.value * decadeScale(decade);
+}
+
+int PartLadder::resistors(long index) const
+{
+    long decade = 0;
+    return entry(index, decade).resistors;
+}
+
+int PartLadder::digits(long index) const
+{
+    long decade = 0;
+    return entry(index, decade).digits;
+}
+
+long PartLadder::floorIndex(double target) const
+{
+    target = inside(target);
+    // log10 may round across a power of ten; the comparisons below set it right.
+    const long decade = static_cast<long>(std::floor(std::log10(target)));
+    const double scale = decadeScale(decade);
+    const auto above = std::upper_bound(entries_->begin(), entries_->end(), target,
+                                        [scale](double t, const Entry& e) { return t < e.value * scale; });
+    long index = decade * size_ + static_cast<long>(above - entries_->begin()) - 1;
+    while (value(index) > target)
+        --index;
+    while (value(index + 1) <= target)
+        ++index;
+    return index;
+}
+
+long PartLadder::floorIndex(double target, long hint) const
+{
+    target = inside(target);
+    // Gallop away from hint until target is bracketed, then halve the bracket.
+    long low = hint, high = hint; // value(low) <= target < value(high) once bracketed
+    long step = 1;
+    if (value(hint) <= target) {
+        while (value(high = low + step) <= target) {
+            low = high;
+            step *= 2;
+            if (step > 64)
+                return floorIndex(target);
+        }
+    } else {
+        while (value(low = high - step) > target) {
+            high = low;
+            step *= 2;
+            if (step > 64)
+                return floorIndex(target);
+        }
+    }
+    while (high - low > 1) {
+        const long middle = low + (high - low) / 2;
+        (value(middle) <= target ? low : high) = middle;
+    }
+    return low;
+}
+
+PartChoice PartLadder::choice(long index) const
+{
+    long decade = 0;
+    const Entry& e = entry(index, decade);
+    const long shift = decade * seriesSize_;
+    const double a = ladder_.value(e.first + shift);
+    if (e.resistors == 1)
+        return {a, a, 0, Join::Series, e.digits};
+    const double b = ladder_.value(e.second + shift);
+    const double value = e.join == Join::Series ? a + b : 1 / (1 / a + 1 / b);
+    return {value, a, b, e.join, e.digits};
 }
 
 JointChoice chooseJointly(const JointProblem& problem, Series series, std::optional<double> maxError)

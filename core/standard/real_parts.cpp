@@ -28,7 +28,7 @@ void matchBands(RealPartsReport& report, double tolerance)
 void addInverting(RealPartsReport& report, double fullScale)
 {
     const Stage& bridge = report.standardStage ? *report.standardStage : *report.exactStage;
-    report.inverting = designInverting(bridge, fullScale, report.options.series);
+    report.inverting = designInverting(bridge, fullScale, report.options.series, report.options.maxOutputError);
     const InvertingStage& inverting = *report.inverting;
     if (report.options.tolerance && inverting.stage) {
         const Band band = toleranceBands(*inverting.stage, *report.options.tolerance).back();
@@ -130,7 +130,9 @@ RealPartsReport realParts(const CalculatorDefinition& calculator, const PressOut
     if (options.fullScale)
         addInverting(report, *options.fullScale);
     if (options.supply)
-        report.supply = checkSupply(wholeStage(report), *options.supply, options.tolerance);
+        report.supply = report.design.illConditioned
+                            ? uncheckedSupply()
+                            : checkSupply(wholeStage(report), *options.supply, options.tolerance);
     const bool band = options.tolerance && report.standardStage;
     report.table = transferTable(*report.exactStage, report.standardStage ? &*report.standardStage : nullptr,
                                  band ? options.tolerance : std::nullopt, steps);

@@ -240,6 +240,8 @@ Stage exactStage(const LinearizzatoInput& in, const LinearizzatoExact& exact)
 
 std::optional<Stage> standardStage(const CorrenteInput& in, const CorrenteExact&, const Design& design)
 {
+    if (design.illConditioned)
+        return std::nullopt;
     const Part* r = designPart(design, "R");
     const Part* r1 = designPart(design, "R1");
     if (!r || !r1)
@@ -252,6 +254,8 @@ std::optional<Stage> standardStage(const CorrenteInput& in, const CorrenteExact&
 
 std::optional<Stage> standardStage(const TensioneInput& in, const TensioneExact& exact, const Design& design)
 {
+    if (design.illConditioned)
+        return std::nullopt;
     const Part* r1 = designPart(design, "R1");
     const Part* r2 = designPart(design, "R2");
     if (!r1 || !r2)
@@ -264,6 +268,8 @@ std::optional<Stage> standardStage(const TensioneInput& in, const TensioneExact&
 
 std::optional<Stage> standardStage(const PonteInput& in, const PonteExact&, const Design& design, double commonMode)
 {
+    if (design.illConditioned)
+        return std::nullopt;
     const Part* r1 = designPart(design, "R1");
     const Part* r2 = designPart(design, "R2");
     if (!r1 || !r2)
@@ -277,6 +283,8 @@ std::optional<Stage> standardStage(const PonteInput& in, const PonteExact&, cons
 
 std::optional<Stage> standardStage(const LinearizzatoInput& in, const LinearizzatoExact&, const Design& design)
 {
+    if (design.illConditioned)
+        return std::nullopt;
     const Part* r1 = designPart(design, "R1");
     if (!r1)
         return std::nullopt;

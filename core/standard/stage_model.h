@@ -127,7 +127,7 @@ Stage exactStage(const LinearizzatoInput& in, const LinearizzatoExact& exact);
 
 // The stage built with the standard parts, a part of two resistors filling each
 // of its positions with both (R2 both feedbacks of the in-amp, R1 both arms of
-// the linearized bridge); nullopt when the design lacks a part.
+// the linearized bridge); nullopt when the design lacks a part or is ill-conditioned.
 std::optional<Stage> standardStage(const CorrenteInput& in, const CorrenteExact& exact, const Design& design);
 std::optional<Stage> standardStage(const TensioneInput& in, const TensioneExact& exact, const Design& design);
 std::optional<Stage> standardStage(const PonteInput& in, const PonteExact& exact, const Design& design,

@@ -36,6 +36,11 @@ struct Extremes {
 
 } // namespace
 
+SupplyCheck uncheckedSupply()
+{
+    return {{}, {"Alimentazione non verificata: con un progetto mal condizionato le uscite non sono calcolabili."}};
+}
+
 void requireSupply(const Supply& supply)
 {
     if (!std::isfinite(supply.negative) || !std::isfinite(supply.positive) || !std::isfinite(supply.margin))

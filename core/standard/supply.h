@@ -40,6 +40,9 @@ struct SupplyCheck {
 // negative, or the margins leave no room between the rails.
 void requireSupply(const Supply& supply);
 
+// What stands for the check where the design's outputs cannot be computed (Design::illConditioned): a note.
+SupplyCheck uncheckedSupply();
+
 // Checks the nominal stage without tolerance, every corner with it.
 SupplyCheck checkSupply(const Stage& stage, const Supply& supply, std::optional<double> tolerance = std::nullopt);
 

@@ -9,6 +9,10 @@
 #include <string>
 #include <tuple>
 
+#include "core/calculate.h"
+#include "core/calculators.h"
+#include "core/standard/real_parts.h"
+#include "core/standard/tolerance.h"
 #include "examples.h"
 
 namespace {
@@ -212,6 +216,74 @@ TEST(StandardDesign, PairsOnlyWhereSingleValuesMissTheLimit)
     }
 }
 
+// Designs the search used to miss, saying no design came closer: pairs of equal values, both parts paired
+// together, a part far from its exact value.
+TEST(StandardDesign, PairsAndSinglesFarFromTheExactValues)
+{
+    const LinearizzatoInput bridge{.ro = 1314.82, .dr = 292.45, .i = 0.097396, .e = 4.97633};
+    const double bridgeR1 = (bridge.e / bridge.i * 1000 - bridge.ro) / 1000;
+    const CorrenteInput flat{.imin = 0.763784, .imax = 0.780691, .vomax = 6.60668, .vomin = 0.611897, .vref = 3.1841};
+    const double flatR = (flat.vomax - flat.vomin) / (flat.imax - flat.imin);
+    const double flatIoff = flat.imin - flat.vomin / flatR;
+    struct Member {
+        double first, second; // kohm; second 0 for a single value
+        Join join;
+    };
+    const struct {
+        const char* what;
+        std::function<Design()> design;
+        std::vector<Member> parts;
+        double worst; // fraction of the span
+    } cases[] = {
+        {"tensione E6 within 0.001 %: 78/2 is 39",
+         [] { return designTensione(examples::tensione, examples::tensioneExact, Series::E6, 0.001); },
+         {{1, 1, Join::Series}, {68, 10, Join::Series}},
+         0},
+        // The ratio found from R2's side is given with R1 between 1 and 10 kohm, like every other.
+        {"tensione E6 within 1 %: 220/(6.8 // 33) is 39.02",
+         [] { return designTensione(examples::tensione, examples::tensioneExact, Series::E6, 1); },
+         {{6.8, 33, Join::Parallel}, {220, 0, Join::Series}},
+         (220 / (1 / (1 / 6.8 + 1 / 33.0)) - 39) * (0.373 - examples::tensioneExact.e) / 4},
+        {"ponte E3 within 1.26 %: 32/5 = 6.4",
+         [] { return designPonte(examples::ponte, examples::ponteExact, Series::E3, 1.26); },
+         {{10, 10, Join::Parallel}, {22, 10, Join::Series}},
+         0.0064},
+        {"linearizzato E6 within 0.5 %: 100 // 100 = 50",
+         [&] {
+             return designLinearizzato(bridge, {bridgeR1, -bridge.e * bridge.dr / (bridgeR1 * 1000 + bridge.ro) * 1000},
+                                       Series::E6, 0.5);
+         },
+         {{100, 100, Join::Parallel}},
+         1 - (bridgeR1 * 1000 + bridge.ro) / (50000 + bridge.ro)},
+        // The offset is 40 times the span: in E3 no R near 354.6 kohm comes close, a flat output midway does.
+        {"corrente E3, R far below its exact value",
+         [&] {
+             return designCorrente(flat, {flatR, flatIoff, flat.vref / flatIoff}, Series::E3);
+         },
+         {{4.7, 0, Join::Series}, {1000, 0, Join::Series}},
+         (4.7 * (flat.imin - flat.vref / 1000) - flat.vomin) / (flat.vomax - flat.vomin)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Design d = c.design();
+        ASSERT_EQ(d.parts.size(), c.parts.size());
+        for (std::size_t i = 0; i < c.parts.size(); ++i) {
+            const Part& part = d.parts[i];
+            if (c.parts[i].second == 0) {
+                EXPECT_FALSE(part.combination) << part.name;
+                EXPECT_EQ(part.value, c.parts[i].first) << part.name;
+                continue;
+            }
+            ASSERT_TRUE(part.combination) << part.name;
+            EXPECT_EQ(part.combination->first, c.parts[i].first) << part.name;
+            EXPECT_EQ(part.combination->second, c.parts[i].second) << part.name;
+            EXPECT_EQ(part.combination->join, c.parts[i].join) << part.name;
+        }
+        EXPECT_NEAR(d.worstError(), c.worst, 1e-9);
+        EXPECT_FALSE(d.shortfall);
+    }
+}
+
 // 14 + 10 and 13 + 11 kohm both make the 24 kohm E96 lacks: the one with fewer digits to read wins.
 TEST(StandardDesign, ExactTiesGoToTheRounderPair)
 {
@@ -313,6 +385,85 @@ TEST(StandardDesign, ResultsWithoutAStandardPartGetANoteAndNoOutputs)
         EXPECT_EQ(d.notes, std::vector<std::string>{c.note});
         EXPECT_TRUE(d.outputs.empty());
     }
+}
+
+// Where the output is the small difference of terms so large that the rounding of the inputs alone moves it
+// beyond what its figures show, the design says so instead of printing outputs its own band contradicts;
+// common designs, narrow ranges and large offsets within the digits a double holds are untouched.
+TEST(StandardDesign, IllConditionedDesignsGiveANoteInsteadOfOutputs)
+{
+    const auto tensione = [](double vmin, double vmax) {
+        const TensioneInput in{vmin, vmax, 5, 1};
+        const double x = (in.vomax - in.vomin) / (in.vmax - in.vmin) - 1;
+        return designTensione(in, {x, ((x + 1) * in.vmax - in.vomax) / x}, Series::E24);
+    };
+    const auto corrente = [](double imin, double imax, double vref) {
+        const CorrenteInput in{imin, imax, 4.63, 1.6, vref};
+        const double r = (in.vomax - in.vomin) / (in.imax - in.imin);
+        const double ioff = in.imin - in.vomin / r;
+        return designCorrente(in, {r, ioff, in.vref / ioff}, Series::E24);
+    };
+    const struct {
+        const char* what;
+        std::function<Design()> design;
+        bool illConditioned;
+    } cases[] = {
+        {"tensione, ends one double apart", [&] { return tensione(1, 1.0000000000000002); }, true},
+        {"tensione, ends 1e-13 apart", [&] { return tensione(1, 1 + 1e-13); }, true},
+        {"tensione, ends 1e-9 apart", [&] { return tensione(1, 1 + 1e-9); }, false},
+        // No R near the exact 1.8e16 kohm is usable; a small R with a flat output halfway is, and computes well.
+        {"corrente, currents one double apart", [&] { return corrente(1, 1.0000000000000002, 5); }, false},
+        {"corrente, an offset 10^6 times the span", [&] { return corrente(1000, 1000.001, 5); }, false},
+        {"corrente, worked example",
+         [] { return designCorrente(examples::corrente, examples::correnteExact, Series::E24); }, false},
+        {"tensione, worked example",
+         [] { return designTensione(examples::tensione, examples::tensioneExact, Series::E3); }, false},
+        {"ponte, worked example", [] { return designPonte(examples::ponte, examples::ponteExact, Series::E6); }, false},
+        {"linearizzato, worked example",
+         [] { return designLinearizzato(examples::linearizzato, examples::linearizzatoExact, Series::E12); }, false},
+        // 24 kohm and Ro leave 1e-10 ohm for the current: the rounding of Ro is 3.6e-12 ohm.
+        {"linearizzato, a negative Ro all but cancels R1",
+         [] {
+             const double ro = -23999.9999999999, left = 24000 + ro;
+             const LinearizzatoInput in{.ro = ro, .dr = 385, .i = 5 / left * 1000, .e = 5};
+             return designLinearizzato(in, {24, -5 * 385 / left * 1000}, Series::E24);
+         },
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Design d = c.design();
+        EXPECT_EQ(d.illConditioned, c.illConditioned);
+        const bool noted = !d.notes.empty() && d.notes.back().starts_with("Progetto mal condizionato: ");
+        EXPECT_EQ(noted, c.illConditioned);
+        EXPECT_EQ(d.outputs.empty(), c.illConditioned);
+        EXPECT_FALSE(d.parts.empty());
+    }
+}
+
+// The whole report of such a design: parts and the note, no band, no stage from the parts, and the supply
+// left unchecked with a note rather than judged on figures that mean nothing.
+TEST(StandardDesign, IllConditionedReportHasNoFigureFromTheOutputs)
+{
+    const velandra::CalculatorDefinition& calculator = *velandra::findCalculator("tensione");
+    const std::vector<std::string> texts{"1", "1.0000000000000002", "5", "1"};
+    const velandra::PressOutcome outcome = velandra::calculate(calculator, texts, ".");
+    ASSERT_TRUE(outcome.succeeded());
+    RealPartsOptions options;
+    options.tolerance = 0.01;
+    options.supply = Supply{0, 5, 0};
+    const RealPartsReport report = realParts(calculator, outcome, options);
+    EXPECT_TRUE(report.design.illConditioned);
+    EXPECT_EQ(report.design.parts.size(), 2u);
+    EXPECT_TRUE(report.design.outputs.empty());
+    EXPECT_FALSE(report.standardStage);
+    EXPECT_TRUE(report.stageBands.empty());
+    ASSERT_TRUE(report.supply);
+    EXPECT_TRUE(report.supply->violations.empty());
+    EXPECT_EQ(report.supply->notes.size(), 1u);
+    const std::string text = formatDesignBands(report.design, report.stageBands, 0.01);
+    EXPECT_EQ(text.find("\nVo("), std::string::npos) << text;
+    EXPECT_NE(text.find("Progetto mal condizionato: Vo(V"), std::string::npos) << text;
 }
 
 TEST(StandardFormat, WholeDesign)

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "examples.h"
@@ -39,6 +41,81 @@ TEST(InvertingStage, E24PairAndFullScaleOutput)
               "Rin=2 kohm (+0,00 %)\n"
               "Rf=130 kohm (+0,10 %)\n"
               "Vout(DR)=5,0050 V (voluto 5,0000, +0,10 % dello span), con tolleranza 1 %: da 4,6006 a 5,4251 V\n");
+}
+
+Stage bridgeOf(const LinearizzatoInput& in, Series series)
+{
+    const double r1 = (in.e / in.i * 1000 - in.ro) / 1000;
+    const LinearizzatoExact exact{r1, -in.e * in.dr / (r1 * 1000 + in.ro) * 1000};
+    return *standardStage(in, exact, designLinearizzato(in, exact, series));
+}
+
+// Every ratio of two series values (Rin over a decade), the closest below and above the gain: what the stage's
+// error can at best be, since Vout follows Rf/Rin on a straight scale.
+double bestSingleError(Series series, double gain)
+{
+    double best = INFINITY;
+    for (const double rin : decadeValues(series, 0))
+        for (int exponent = -1; exponent <= 4; ++exponent)
+            for (const double rf : decadeValues(series, exponent))
+                best = std::min(best, std::abs(rf / rin / gain - 1));
+    return best;
+}
+
+// Rf and Rin are chosen for the smallest Vout error, on a straight scale, and with a limit they become pairs
+// like the other parts, or a note says how close they get.
+TEST(InvertingStage, PairChosenForTheSmallestVoutError)
+{
+    const LinearizzatoInput far{.ro = 1204.18, .dr = 594.01, .i = 0.231998, .e = 3.1235};
+    const struct {
+        const char* what;
+        Stage bridge;
+        double fullScale;
+        Series series;
+        std::optional<double> limit; // percent
+        double rin, rf;              // kohm, the values of the parts; 0: not checked
+        bool paired, shortfall;
+    } cases[] = {
+        // 22/1 misses by -31.4 %, 100/2.2 (nearer on a log scale) by +41.8 %.
+        {"gain 32.06 in E3", bridgeOf(far, Series::E3), 5.30907, Series::E3, std::nullopt, 1, 22, false, false},
+        {"130/2 in E24", bridgeE24(), 5, Series::E24, std::nullopt, 2, 130, false, false},
+        // 130/2 misses by +0.10 %: a pair comes within the limit.
+        {"E12 within 0.1 %", bridgeE24(), 5, Series::E12, 0.1, 0, 0, true, false},
+        {"E3, a limit out of reach", bridgeE24(), 5, Series::E3, 0.0001, 0, 0, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const InvertingStage inverting = designInverting(c.bridge, c.fullScale, c.series, c.limit);
+        ASSERT_TRUE(inverting.stage);
+        const Design& d = inverting.design;
+        ASSERT_EQ(d.parts.size(), 2u);
+        ASSERT_EQ(d.outputs.size(), 1u);
+        const double rin = d.parts[0].value, rf = d.parts[1].value;
+        if (c.rin > 0) {
+            EXPECT_EQ(rin, c.rin);
+            EXPECT_EQ(rf, c.rf);
+        }
+        // The output is the stage's own, and its error is the ratio's.
+        const Stage& stage = *inverting.stage;
+        EXPECT_NEAR(d.outputs[0].value, stage.output(stage.nominal(), stage.outputs.back()), 1e-12 * c.fullScale);
+        EXPECT_NEAR(d.outputs[0].spanError, rf / rin / inverting.gain - 1, 1e-12);
+        EXPECT_EQ(d.parts[0].combination.has_value() || d.parts[1].combination.has_value(), c.paired);
+        if (!c.limit) {
+            EXPECT_NEAR(std::abs(d.outputs[0].spanError), bestSingleError(c.series, inverting.gain), 1e-12);
+        } else if (!c.shortfall) {
+            EXPECT_LE(std::abs(d.outputs[0].spanError), *c.limit / 100);
+        }
+        ASSERT_EQ(d.shortfall.has_value(), c.shortfall);
+        if (c.shortfall) {
+            EXPECT_EQ(d.shortfall->reached, d.worstError());
+            EXPECT_TRUE(formatInverting(inverting).find("Nessuna scelta, nemmeno con due resistenze per parte") !=
+                        std::string::npos);
+        }
+        // Each resistor of a pair is an element of the stage, so its band and netlist count it.
+        std::size_t resistors = stage.resistors.size() - c.bridge.resistors.size();
+        EXPECT_EQ(resistors, static_cast<std::size_t>(d.parts[0].combination ? 2 : 1) +
+                                 static_cast<std::size_t>(d.parts[1].combination ? 2 : 1));
+    }
 }
 
 TEST(InvertingStage, ExactPairReachesTheFullScale)

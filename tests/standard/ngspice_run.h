@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -13,6 +15,8 @@
 #include <regex>
 #include <sstream>
 #include <string>
+
+#include <stdlib.h> // mkdtemp
 
 namespace velandra::testing {
 
@@ -40,22 +44,50 @@ struct Run {
     std::string stdoutText;
 };
 
+// A folder only this process can enter, made with a name nobody can guess beforehand, removed with all it holds.
+class PrivateFolder {
+public:
+    PrivateFolder()
+    {
+        std::string pattern = (fs::temp_directory_path() / "velandra-test-XXXXXX").string();
+        if (mkdtemp(pattern.data()))
+            path_ = pattern;
+    }
+    ~PrivateFolder()
+    {
+        std::error_code ec;
+        if (!path_.empty())
+            fs::remove_all(path_, ec);
+    }
+    PrivateFolder(const PrivateFolder&) = delete;
+    PrivateFolder& operator=(const PrivateFolder&) = delete;
+
+    bool made() const { return !path_.empty(); }
+    const fs::path& path() const { return path_; }
+
+private:
+    fs::path path_;
+};
+
 inline Run runNgspice(const fs::path& ngspice, const std::string& netlist, const std::string& tag)
 {
-    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = "velandra_" + std::string(test->name()) + "_" + tag + ".cir";
-    std::replace(name.begin(), name.end(), '/', '_'); // parameterised tests are named "Test/param"
-    const fs::path file = fs::temp_directory_path() / name;
+    Run run;
+    const PrivateFolder folder;
+    if (!folder.made()) {
+        ADD_FAILURE() << "no private temporary folder: " << std::strerror(errno);
+        return run;
+    }
+    std::string name = tag + ".cir";
+    std::replace(name.begin(), name.end(), '/', '_');
+    const fs::path file = folder.path() / name;
     std::ofstream(file) << netlist;
     const std::string command = "\"" + ngspice.string() + "\" -b \"" + file.string() + "\" 2>&1";
-    Run run;
     if (FILE* pipe = popen(command.c_str(), "r")) {
         char buffer[4096];
         while (std::fgets(buffer, sizeof buffer, pipe))
             run.stdoutText += buffer;
         EXPECT_EQ(pclose(pipe), 0) << "ngspice did not end cleanly:\n" << run.stdoutText;
     }
-    fs::remove(file);
 
     static const std::regex measure(R"(^\s*(\w+)\s*=\s*([-+]?[0-9.]+(?:[eE][-+]?[0-9]+)?)\s*$)");
     std::istringstream lines(run.stdoutText);

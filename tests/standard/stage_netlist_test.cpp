@@ -112,8 +112,38 @@ TEST_F(StageNetlist, PairsOfTheDesignSimulateToItsOutputs)
     }
     expectSimulatedBands("tensione", *standardStage(examples::tensione, examples::tensioneExact, tensione), 0.01);
     expectSimulatedBands("ponte", *standardStage(examples::ponte, examples::ponteExact, ponte, 2.5), 0.01);
-    // The inverting stage follows the bridge built with the pairs.
+    // The inverting stage follows the bridge built with the pairs, and may be made of pairs itself.
     expectSimulatedBands("linearizzato", *designInverting(bridge, 5, Series::E24).stage, 0.01);
+    const InvertingStage pairs = designInverting(bridge, 5, Series::E3, 0.0001);
+    ASSERT_TRUE(pairs.design.parts.at(0).combination && pairs.design.parts.at(1).combination);
+    expectSimulatedBands("inverting_pairs", *pairs.stage, 0.01);
+}
+
+// Designs whose parts are two equal resistors, or a ratio of two pairs, as the wider search finds them.
+TEST_F(StageNetlist, PairsOfWholeRatiosSimulateToTheirOutputs)
+{
+    const LinearizzatoInput bridge{.ro = 1314.82, .dr = 292.45, .i = 0.097396, .e = 4.97633};
+    const double r1 = (bridge.e / bridge.i * 1000 - bridge.ro) / 1000;
+    const LinearizzatoExact bridgeExact{r1, -bridge.e * bridge.dr / (r1 * 1000 + bridge.ro) * 1000};
+    const Design tensione = designTensione(examples::tensione, examples::tensioneExact, Series::E6, 0.001);
+    const Design ponte = designPonte(examples::ponte, examples::ponteExact, Series::E3, 1.26);
+    const Design linearizzato = designLinearizzato(bridge, bridgeExact, Series::E6, 0.5);
+    const struct {
+        const char* tag;
+        const Design& design;
+        Stage stage;
+    } cases[] = {
+        {"tensione", tensione, *standardStage(examples::tensione, examples::tensioneExact, tensione)},
+        {"ponte", ponte, *standardStage(examples::ponte, examples::ponteExact, ponte, 2.5)},
+        {"linearizzato", linearizzato, *standardStage(bridge, bridgeExact, linearizzato)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tag);
+        const auto run = expectSimulatedBands(c.tag, c.stage, 0.01);
+        // The design's own figures are the simulated ones.
+        for (std::size_t i = 0; i < c.stage.outputs.size(); ++i)
+            expectValue(run, measureName(c.stage.outputs[i]), c.design.outputs.at(i).value);
+    }
 }
 
 TEST(StageNetlistText, NamesAndRefusals)
