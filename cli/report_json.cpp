@@ -102,7 +102,7 @@ void writeInverting(JsonWriter& json, const standard::RealPartsReport& report)
     const standard::InvertingStage& inverting = *report.inverting;
     json.beginObject("inverting_stage").number("gain", inverting.gain);
     writeDesign(json, inverting.design, {report.invertingBand});
-    writeNotes(json, inverting.design.notes);
+    writeNotes(json, standard::designNotes(inverting.design));
     json.endObject();
 }
 

@@ -99,6 +99,15 @@ TEST(CliInvertingStage, TakesTheBridgeFullScaleToTheWantedVoltage)
     EXPECT_LT(output.at("band").at("min").get<double>(), output.at("value").get<double>());
 }
 
+// The inverting stage's own shortfall reaches scripts too, not only the printed report.
+TEST(CliInvertingStage, ShortfallNoteInJson)
+{
+    const json report = runJson("linearizzato --serie E3 --amplifica 5 --errore-max 0.001");
+    const json& notes = report.at("inverting_stage").at("notes");
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_NE(notes.at(0).get<std::string>().find("Nessuna scelta"), std::string::npos);
+}
+
 struct UsageCase {
     std::string arguments;
     std::string message;
