@@ -1,30 +1,57 @@
 // The standard design of a stage with its tolerance band: series parts, the
-// stage model and every corner of the band; and the joint choice of the parts.
+// stage and every corner of the band; and the joint choice of the parts. Each
+// stage is built once from a press of its calculator, as the report builds it.
 
-#include "core/standard/design.h"
-#include "core/standard/stage_model.h"
+#include "core/calculate.h"
+#include "core/calculators.h"
+#include "core/standard/choose_parts.h"
+#include "core/standard/inverting_stage.h"
+#include "core/standard/stage.h"
 #include "core/standard/supply.h"
 #include "core/standard/tolerance.h"
 
 #include <benchmark/benchmark.h>
 
+#include <optional>
+#include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
 using namespace velandra::standard;
 
-const PonteInput kPonte{.vdmax = 0.36, .vomax = 5};
-const PonteExact kPonteExact{.x = (5 / 0.36 - 1) / 2};
-const CorrenteInput kCorrente{.imin = 0.293, .imax = 0.333, .vomax = 4.63, .vomin = 1.6, .vref = 5};
-const CorrenteExact kCorrenteExact{.r = 75.75, .ioff = 0.2718779, .r1 = 18.3906093};
+// The stage of a press of a calculator, its boxes at the worked example but for `changed` (name, text).
+Stage stageOf(std::string_view id, std::vector<std::pair<std::string, std::string>> changed = {})
+{
+    const velandra::CalculatorDefinition& calculator = *velandra::findCalculator(id);
+    std::vector<std::string> texts = velandra::defaultBoxTexts(calculator);
+    for (const auto& [name, text] : changed)
+        texts.at(static_cast<std::size_t>(calculator.fieldIndex(name))) = text;
+    const velandra::PressOutcome outcome = velandra::calculate(calculator, texts, ".");
+    if (!outcome.succeeded())
+        throw std::runtime_error("the press gave no results");
+    return calculator.stage->build(outcome, StageContext{});
+}
+
+const Stage& ponte()
+{
+    static const Stage stage = stageOf("ponte");
+    return stage;
+}
+
+const Stage& corrente()
+{
+    static const Stage stage = stageOf("corrente");
+    return stage;
+}
 
 // The in-amp: seven resistors, 2^7 corners.
 void BM_PonteDesignWithBand(benchmark::State& state)
 {
     for (auto _ : state) {
-        const Design design = designPonte(kPonte, kPonteExact, Series::E96);
-        const std::optional<Stage> stage = standardStage(kPonte, kPonteExact, design, kDefaultCommonMode);
+        const std::optional<Stage> stage = withParts(ponte(), chooseParts(ponte(), Series::E96));
         std::vector<Band> bands = toleranceBands(*stage, 0.01);
         benchmark::DoNotOptimize(bands);
     }
@@ -33,15 +60,14 @@ void BM_PonteDesignWithBand(benchmark::State& state)
 void BM_PonteDesign(benchmark::State& state)
 {
     for (auto _ : state) {
-        Design design = designPonte(kPonte, kPonteExact, Series::E96);
+        Design design = chooseParts(ponte(), Series::E96);
         benchmark::DoNotOptimize(design);
     }
 }
 
 void BM_PonteBand(benchmark::State& state)
 {
-    const Design design = designPonte(kPonte, kPonteExact, Series::E96);
-    const Stage stage = *standardStage(kPonte, kPonteExact, design, kDefaultCommonMode);
+    const Stage stage = *withParts(ponte(), chooseParts(ponte(), Series::E96));
     for (auto _ : state) {
         std::vector<Band> bands = toleranceBands(stage, 0.01);
         benchmark::DoNotOptimize(bands);
@@ -50,8 +76,7 @@ void BM_PonteBand(benchmark::State& state)
 
 void BM_PonteBandAndSupply(benchmark::State& state)
 {
-    const Design design = designPonte(kPonte, kPonteExact, Series::E96);
-    const Stage stage = *standardStage(kPonte, kPonteExact, design, kDefaultCommonMode);
+    const Stage stage = *withParts(ponte(), chooseParts(ponte(), Series::E96));
     for (auto _ : state) {
         std::vector<Band> bands = toleranceBands(stage, 0.01);
         SupplyCheck check = checkSupply(stage, {0, 5, 0.1}, 0.01);
@@ -63,8 +88,7 @@ void BM_PonteBandAndSupply(benchmark::State& state)
 void BM_CorrenteDesignWithBand(benchmark::State& state)
 {
     for (auto _ : state) {
-        const Design design = designCorrente(kCorrente, kCorrenteExact, Series::E24);
-        const std::optional<Stage> stage = standardStage(kCorrente, kCorrenteExact, design);
+        const std::optional<Stage> stage = withParts(corrente(), chooseParts(corrente(), Series::E24));
         std::vector<Band> bands = toleranceBands(*stage, 0.01);
         benchmark::DoNotOptimize(bands);
     }
@@ -73,47 +97,53 @@ void BM_CorrenteDesignWithBand(benchmark::State& state)
 // The joint choice with pairs at its slowest: a limit of 0 % that no design meets, so every part is searched
 // single, then one paired, then all paired; the table of pairs is built on the first run, outside the timing.
 // The inputs are the worked examples, nudged where an exact pair would end the search early.
-Design correnteFull(Series series)
+const Stage& correnteFull()
 {
-    return designCorrente(kCorrente, kCorrenteExact, series, 0.0);
+    return corrente();
 }
 
-Design tensioneFull(Series series)
+const Stage& tensioneFull()
 {
-    const TensioneInput in{.vmin = 0.273, .vmax = 0.373, .vomax = 5.0172839, .vomin = 1};
-    const double x = (in.vomax - in.vomin) / (in.vmax - in.vmin) - 1;
-    return designTensione(in, {.x = x, .e = ((x + 1) * in.vmax - in.vomax) / x}, series, 0.0);
+    static const Stage stage = stageOf("tensione", {{"Vomax", "5.0172839"}});
+    return stage;
 }
 
-Design ponteFull(Series series)
+const Stage& ponteFull()
 {
-    const PonteInput in{.vdmax = 0.3613, .vomax = 5};
-    return designPonte(in, {.x = (in.vomax / in.vdmax - 1) / 2}, series, 0.0);
+    static const Stage stage = stageOf("ponte", {{"Vdmax", "0.3613"}});
+    return stage;
 }
 
-Design linearizzatoFull(Series series)
+const Stage& linearizzatoFull()
 {
-    const LinearizzatoInput in{.ro = 1000, .dr = 385, .i = 0.2013, .e = 5};
-    const double r1 = (in.e / in.i * 1000 - in.ro) * 0.001;
-    return designLinearizzato(in, {.r1 = r1, .vo = -(in.e * in.dr / (r1 * 1000 + in.ro)) * 1000}, series, 0.0);
+    static const Stage stage = stageOf("linearizzato", {{"I", "0.2013"}});
+    return stage;
 }
 
-// The inverting stage after the bridge: -77.0123 mV to 5 V, a gain no pair makes exactly.
-Design invertingFull(Series series)
-{
-    return designInvertingPair(-0.0770123, 5, series, 0.0);
-}
-
-template <Design (*Full)(Series)>
+template <const Stage& (*Full)()>
 void BM_JointChoiceWithPairs(benchmark::State& state)
 {
     const auto series = static_cast<Series>(state.range(0));
     state.SetLabel(std::string(seriesName(series)));
-    if (!Full(series).shortfall)
+    if (!chooseParts(Full(), series, 0.0).shortfall)
         state.SkipWithError("a design met the limit: the search ended early");
     for (auto _ : state) {
-        Design design = Full(series);
+        Design design = chooseParts(Full(), series, 0.0);
         benchmark::DoNotOptimize(design);
+    }
+}
+
+// The inverting stage after the bridge: -77.0123 mV to 5 V, a gain no pair makes exactly.
+void BM_InvertingWithPairs(benchmark::State& state)
+{
+    static const Stage bridge = stageOf("linearizzato", {{"DR", "385.0615"}});
+    const auto series = static_cast<Series>(state.range(0));
+    state.SetLabel(std::string(seriesName(series)));
+    if (!designInverting(bridge, 5, series, 0.0).design.shortfall)
+        state.SkipWithError("a design met the limit: the search ended early");
+    for (auto _ : state) {
+        InvertingStage inverting = designInverting(bridge, 5, series, 0.0);
+        benchmark::DoNotOptimize(inverting);
     }
 }
 
@@ -123,7 +153,7 @@ void BM_CorrenteJointChoice(benchmark::State& state)
     const auto series = static_cast<Series>(state.range(0));
     state.SetLabel(std::string(seriesName(series)));
     for (auto _ : state) {
-        Design design = designCorrente(kCorrente, kCorrenteExact, series);
+        Design design = chooseParts(corrente(), series);
         benchmark::DoNotOptimize(design);
     }
 }
@@ -141,7 +171,7 @@ BENCHMARK(BM_JointChoiceWithPairs<correnteFull>)->Arg(kE24)->Arg(kE96)->Unit(ben
 BENCHMARK(BM_JointChoiceWithPairs<tensioneFull>)->Arg(kE24)->Arg(kE96)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_JointChoiceWithPairs<ponteFull>)->Arg(kE24)->Arg(kE96)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_JointChoiceWithPairs<linearizzatoFull>)->Arg(kE24)->Arg(kE96)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_JointChoiceWithPairs<invertingFull>)->Arg(kE24)->Arg(kE96)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_InvertingWithPairs)->Arg(kE24)->Arg(kE96)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -4,7 +4,7 @@
 #include "core/calculators.h"
 
 #include "core/standard/option_ranges.h"
-#include "core/standard/stage_adapters.h"
+#include "core/standard/stage.h"
 #include "core/standard/transfer.h"
 
 #include <charconv>

@@ -1,7 +1,7 @@
 #include "cli/report_json.h"
 
 #include "cli/json_writer.h"
-#include "core/standard/stage_adapters.h"
+#include "core/standard/stage.h"
 
 namespace velandra::cli {
 
@@ -31,28 +31,73 @@ void writeBand(JsonWriter& json, const std::optional<standard::Band>& band)
         json.beginObject("band").number("min", band->min).number("max", band->max).endObject();
 }
 
-// Parts, outputs (each with its band when there is one) and notes of a design.
+const char* roleName(standard::PartRole role)
+{
+    switch (role) {
+    case standard::PartRole::Reference: return "reference";
+    case standard::PartRole::Fixed: return "fixed";
+    case standard::PartRole::Nearest: return "nearest";
+    case standard::PartRole::Searched: break;
+    }
+    return "searched";
+}
+
+void writePart(JsonWriter& json, const standard::Part& part)
+{
+    json.beginObject().field("name", part.name).number("value", part.value).field("unit", part.unit);
+    json.number("error", part.error);
+    if (const auto& pair = part.combination) {
+        json.beginObject("combination")
+            .field("kind", pair->join == standard::Join::Series ? "series" : "parallel")
+            .beginArray("values")
+            .element(pair->first)
+            .element(pair->second)
+            .endArray()
+            .endObject();
+    }
+    json.field("role", roleName(part.role));
+    if (part.hasError())
+        json.number("exact", part.exact);
+    if (part.series)
+        json.field("series", standard::seriesName(*part.series));
+    json.number("quantity", static_cast<double>(part.quantity())).beginArray("positions");
+    for (const std::string& position : part.positions)
+        json.element(position);
+    json.endArray();
+    if (!part.description.empty())
+        json.field("description", part.description);
+    json.endObject();
+}
+
+// Every resistor of the stage as built, under the name the netlist gives it, with the position it fills.
+void writeResistors(JsonWriter& json, const standard::Stage& stage)
+{
+    json.beginArray("resistors");
+    for (const standard::Resistor& resistor : stage.resistors)
+        json.beginObject()
+            .field("name", resistor.name)
+            .field("position", stage.positions.at(resistor.position).name)
+            .number("value", resistor.value)
+            .field("unit", "kohm")
+            .endObject();
+    json.endArray();
+}
+
+// Parts, voltages, outputs (each with its band when there is one) of a design, and the resistors of its stage.
 void writeDesign(JsonWriter& json, const standard::Design& design,
-                 const std::vector<std::optional<standard::Band>>& bands)
+                 const std::vector<std::optional<standard::Band>>& bands, const standard::Stage* stage)
 {
     json.beginArray("parts");
-    for (const standard::Part& part : design.parts) {
+    for (const standard::Part& part : design.parts)
+        writePart(json, part);
+    json.endArray().beginArray("voltages");
+    for (const standard::Voltage& voltage : design.voltages)
         json.beginObject()
-            .field("name", part.name)
-            .number("value", part.value)
-            .field("unit", part.unit)
-            .number("error", part.error);
-        if (const auto& pair = part.combination) {
-            json.beginObject("combination")
-                .field("kind", pair->join == standard::Join::Series ? "series" : "parallel")
-                .beginArray("values")
-                .element(pair->first)
-                .element(pair->second)
-                .endArray()
-                .endObject();
-        }
-        json.endObject();
-    }
+            .field("name", voltage.name)
+            .number("value", voltage.value)
+            .field("unit", voltage.unit)
+            .field("description", voltage.description)
+            .endObject();
     json.endArray().beginArray("outputs");
     for (std::size_t i = 0; i < design.outputs.size(); ++i) {
         const standard::Output& output = design.outputs[i];
@@ -69,6 +114,8 @@ void writeDesign(JsonWriter& json, const standard::Design& design,
         json.endObject();
     }
     json.endArray();
+    if (stage)
+        writeResistors(json, *stage);
 }
 
 void writeNotes(JsonWriter& json, const std::vector<std::string>& notes)
@@ -88,7 +135,7 @@ void writeStandard(JsonWriter& json, const CalculatorDefinition& calculator, con
         if (calculator.stage->commonModeMatters)
             json.number("common_mode", options.commonMode);
     }
-    writeDesign(json, report.design, report.bands);
+    writeDesign(json, report.design, report.bands, report.standardStage ? &*report.standardStage : nullptr);
     std::vector<std::string> notes = standard::designNotes(report.design);
     for (const standard::Band& band : report.stageBands)
         if (!band.finite)
@@ -101,7 +148,7 @@ void writeInverting(JsonWriter& json, const standard::RealPartsReport& report)
 {
     const standard::InvertingStage& inverting = *report.inverting;
     json.beginObject("inverting_stage").number("gain", inverting.gain);
-    writeDesign(json, inverting.design, {report.invertingBand});
+    writeDesign(json, inverting.design, {report.invertingBand}, nullptr);
     writeNotes(json, standard::designNotes(inverting.design));
     json.endObject();
 }

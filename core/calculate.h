@@ -15,7 +15,7 @@
 namespace velandra {
 
 namespace standard {
-struct StageAdapter;
+struct StageDefinition;
 }
 
 // A calculator's doubles, indexed by the calculator's variable numbers.
@@ -51,8 +51,8 @@ struct CalculatorDefinition {
     std::vector<std::string_view> variableNames; // by index: "R", "R1", "Imin", ...
     std::vector<FieldDefinition> fields;         // checking and reading order
     std::vector<StepDefinition> steps;
-    std::vector<ResultDefinition> results;         // writing order
-    const standard::StageAdapter* stage = nullptr; // standard parts and netlist of the stage
+    std::vector<ResultDefinition> results;            // writing order
+    const standard::StageDefinition* stage = nullptr; // its stage as a circuit, for parts and netlist
 
     std::string_view variableName(int index) const { return variableNames.at(static_cast<std::size_t>(index)); }
     std::string_view fieldName(std::size_t field) const { return variableName(fields.at(field).variable); }

@@ -1,9 +1,9 @@
 #include "ui/window_tables.h"
 
-#include "core/calculators/corrente.h"
-#include "core/calculators/linearizzato.h"
-#include "core/calculators/ponte.h"
-#include "core/calculators/tensione.h"
+#include "core/calculators/corrente/corrente.h"
+#include "core/calculators/linearizzato/linearizzato.h"
+#include "core/calculators/ponte/ponte.h"
+#include "core/calculators/tensione/tensione.h"
 
 namespace velandra::ui {
 

@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cmath>
 #include <stdexcept>
+#include <utility>
 
 namespace velandra::circuit {
 namespace {
@@ -52,9 +53,16 @@ void Circuit::add(Kind kind, std::string name, std::vector<std::string> nodes, V
     for (const std::string& node : nodes)
         if (!spiceName(node))
             throw std::invalid_argument("nodo non valido in " + name + ": '" + node + "'");
-    Element element{kind, std::move(name), std::move(nodes), {}};
+    Element element{kind, std::move(name), std::move(nodes), {}, std::exchange(comment_, {})};
     element.values[0] = main;
     elements_.push_back(std::move(element));
+}
+
+void Circuit::append(const Element& element)
+{
+    comment_ = element.comment;
+    add(element.kind, element.name, element.nodes, element.values[0]);
+    elements_.back().values = element.values;
 }
 
 void Circuit::resistor(std::string name, std::string a, std::string b, Value kohm)

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 // A stage as data: nodes, resistors, sources and op-amps, solved by modified
@@ -58,6 +59,7 @@ struct Element {
     std::string name;
     std::vector<std::string> nodes;
     std::array<Value, kSlots> values{};
+    std::string comment; // a line the netlist writes before the element; may be empty
 };
 
 // The description. Node "0" is ground; names are compared ignoring case, as
@@ -75,6 +77,10 @@ public:
     // Sets a value of an element already added; throws std::invalid_argument for an unknown element or an
     // op-amp error slot on another kind.
     void set(std::string_view element, Value value, Slot slot = Slot::Main);
+    // An element as another circuit holds it, with all its values; checked as the adders check.
+    void append(const Element& element);
+    // A line of explanation the netlist writes before the next element added.
+    void comment(std::string text) { comment_ = std::move(text); }
 
     const std::vector<Element>& elements() const { return elements_; }
     const Element* find(std::string_view name) const;
@@ -85,6 +91,7 @@ private:
     void add(Kind kind, std::string name, std::vector<std::string> nodes, Value main);
 
     std::vector<Element> elements_;
+    std::string comment_;
 };
 
 // Whether a solve gave figures, and why not.

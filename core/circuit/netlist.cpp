@@ -73,6 +73,8 @@ public:
 
     void element(const Element& e)
     {
+        if (!e.comment.empty())
+            line("* " + e.comment);
         switch (e.kind) {
         case Kind::Resistor: resistor(e.name, e.nodes[0], e.nodes[1], e.values[0]); break;
         case Kind::VoltageSource: voltage(e.name, e.nodes[0], e.nodes[1], e.values[0]); break;

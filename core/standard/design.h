@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "core/standard/series.h"
-#include "core/standard/stages.h"
 
 namespace velandra::standard {
 
@@ -20,6 +19,14 @@ struct Combination {
     double second = 0; // kohm: the trim
 };
 
+// What a part is to the design, and so whether its deviation means anything.
+enum class PartRole {
+    Searched,  // chosen from the series for the outputs; its error is against the exact value
+    Reference, // sets the scale of a ratio and is taken as it comes: no error
+    Fixed,     // a value the stage sets, with no exact value to miss (the difference stage's 10 kohm)
+    Nearest,   // the series value nearest a value given (the sensor's Ro); its error is against that value
+};
+
 // A part taken from the series; error = value/exact - 1.
 struct Part {
     std::string name;
@@ -28,6 +35,23 @@ struct Part {
     std::string unit;
     double error = 0;
     std::optional<Combination> combination = std::nullopt;
+    PartRole role = PartRole::Searched;
+    std::optional<Series> series = std::nullopt;
+    std::vector<std::string> positions = {}; // the positions of the stage it fills: "R2a", "R2b"
+    std::string description = {};            // Italian, for a fixed part: "stadio differenza"
+
+    // How many of it the stage takes: one per position it fills (each made of both resistors of a combination).
+    std::size_t quantity() const { return positions.empty() ? 1 : positions.size(); }
+    // Whether error says how far it lies from a value the stage wants.
+    bool hasError() const { return role == PartRole::Searched || role == PartRole::Nearest; }
+};
+
+// A voltage the stage needs besides its parts, provided as it is: the reference E of the voltage stage.
+struct Voltage {
+    std::string name; // "E"
+    double value = 0;
+    std::string unit;        // "V"
+    std::string description; // Italian: "tensione di riferimento da fornire"
 };
 
 // An output recomputed with the standard parts, next to what the user asked.
@@ -41,6 +65,8 @@ struct Output {
     // itself for a range that starts at zero; 0 when there is none.
     double span = 0;
     double spanError = 0; // (value - wanted)/span; 0 without a span
+    // Which output of its stage it is (Stage::outputs), and so which band is its.
+    std::size_t stageOutput = 0;
 };
 
 // An output error limit that no design with two resistors per part meets.
@@ -51,6 +77,7 @@ struct Shortfall {
 
 struct Design {
     std::vector<Part> parts;
+    std::vector<Voltage> voltages;
     std::vector<Output> outputs;
     // Italian lines about results that got no standard part.
     std::vector<std::string> notes;
@@ -64,37 +91,26 @@ struct Design {
     double worstError() const;
 };
 
+// A swing as the span an output's error is measured against: its size; 0, no span, where that is not a finite
+// number.
+double spanOf(double swing);
+
 // An output with its error against span (absolute value taken).
 Output makeOutput(std::string name, std::string point, double value, double wanted, std::string unit, double span);
 
 // Throws std::invalid_argument unless maxErrorPercent is a finite number >= 0.
 void requireMaxError(double maxErrorPercent);
 
-// The parts are chosen together for the worst output error, relative to the span. With maxErrorPercent (percent
-// of the span), where no single-value design keeps every output within it, parts may become two series values
-// in series or in parallel. Throw std::invalid_argument for a maxErrorPercent requireMaxError refuses.
-Design designCorrente(const CorrenteInput& in, const CorrenteExact& exact, Series series,
-                      std::optional<double> maxErrorPercent = std::nullopt);
-Design designTensione(const TensioneInput& in, const TensioneExact& exact, Series series,
-                      std::optional<double> maxErrorPercent = std::nullopt);
-Design designPonte(const PonteInput& in, const PonteExact& exact, Series series,
-                   std::optional<double> maxErrorPercent = std::nullopt);
-Design designLinearizzato(const LinearizzatoInput& in, const LinearizzatoExact& exact, Series series,
-                          std::optional<double> maxErrorPercent = std::nullopt);
-
-// Rin and Rf of the inverting stage after the linearized bridge, Vout = -(Rf/Rin)*Vo, chosen as the parts of
-// tensione and ponte are, for Vout(DR) against fullScale (V) with the bridge's full-scale output vo (V). Rin is
-// taken as it comes, Rf carries the ratio error. Needs -fullScale/vo finite and > 0.
-Design designInvertingPair(double vo, double fullScale, Series series,
-                           std::optional<double> maxErrorPercent = std::nullopt);
-
-// "R=82 kohm (+8.25 %)", "R1=18 kohm + 390 ohm in serie = 18.39 kohm (+0.00 %)"
+// "R=82 kohm (+8.25 %)", "R1=18 kohm + 390 ohm in serie = 18.39 kohm (+0.00 %)",
+// "R1=5.6 kohm (riferimento del rapporto)", "R2=36 kohm (-0.25 %), 2 pezzi (R2a, R2b)"
 std::string formatPart(const Part& part, std::string_view decimal = ".");
+// "E=0.2544 V (tensione di riferimento da fornire)"; with a tolerance band, also that it is taken exact.
+std::string formatVoltage(const Voltage& voltage, bool inBand = false, std::string_view decimal = ".");
 // "Vo(Imin)=1.2482 V (voluto 1.6000, -11.61 % dello span)"
 std::string formatOutput(const Output& output, std::string_view decimal = ".");
 // The design's notes, then the shortfall's, numbers written with `decimal`.
 std::vector<std::string> designNotes(const Design& design, std::string_view decimal = ".");
-// Parts, notes, outputs; one per line, each ending in '\n'.
+// Parts, voltages, notes, outputs; one per line, each ending in '\n'.
 std::string formatDesign(const Design& design, std::string_view decimal = ".");
 
 } // namespace velandra::standard

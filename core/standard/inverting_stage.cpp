@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cmath>
 
+#include "core/standard/choose_parts.h"
 #include "core/standard/number_text.h"
 
 namespace velandra::standard {
@@ -13,54 +15,74 @@ namespace {
 constexpr double kExactRin = 10.0;
 constexpr double kNoOutput = 1e-12; // V
 
-const Part* partNamed(const Design& design, std::string_view name)
+std::string lower(std::string text)
 {
-    const auto found = std::ranges::find(design.parts, name, &Part::name);
-    return found == design.parts.end() ? nullptr : &*found;
+    std::ranges::transform(text, text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
 }
 
-// Rin and Rf from the series, chosen for Vout, each a position of the stage filled with its resistors.
-InvertingStage withStandardPair(InvertingStage inverting, const Stage& bridge, double vo, double fullScale,
-                                Series series, std::optional<double> maxErrorPercent)
+double amplifiedOutput(const Stage& bridge)
 {
-    inverting.design = designInvertingPair(vo, fullScale, series, maxErrorPercent);
-    const Part* rin = partNamed(inverting.design, "Rin");
-    const Part* rf = partNamed(inverting.design, "Rf");
-    if (!rin || !rf || inverting.design.outputs.empty())
-        return inverting;
-    Stage stage = withInvertingStage(bridge, rin->value, rf->value);
-    for (const Part* part : {rin, rf})
-        if (const auto& pair = part->combination)
-            fillWithPair(stage, part->name, pair->first, pair->second, pair->join);
-    inverting.stage = std::move(stage);
-    return inverting;
+    std::array<double, kMaxFigures> figures{};
+    bridge.evaluate(bridge.nominal(), bridge.sensor.max, std::span<double>(figures.data(), bridge.figures.size()));
+    return figures[bridge.amplified.value_or(0)];
+}
+
+// Rin and Rf from the series, chosen for Vout alone with the bridge's parts as they are.
+void withStandardPair(InvertingStage& inverting, const Stage& combined, Series series,
+                      std::optional<double> maxErrorPercent)
+{
+    Stage search = combined;
+    const std::size_t rin = combined.parts.size() - 2, rf = rin + 1;
+    search.parts = {combined.parts[rin], combined.parts[rf]};
+    search.hints.parts = {0, 1};
+    search.outputs = {combined.outputs.back()};
+    search.voltages.clear();
+    inverting.design = chooseParts(search, series, maxErrorPercent);
+    inverting.stage = withParts(search, inverting.design);
+    if (!inverting.stage)
+        return;
+    inverting.stage->outputs = combined.outputs;
+    inverting.stage->parts = combined.parts;
+    inverting.stage->hints = combined.hints;
 }
 
 } // namespace
 
-Stage withInvertingStage(const Stage& bridge, double rin, double rf)
+Stage withInvertingStage(const Stage& bridge, double rin, double rf, double fullScale)
 {
     Stage stage = bridge;
-    const std::size_t vo = 0;
-    const std::size_t first = stage.positions.size();
-    stage.positions.push_back({"Rin", "out", "ninv"});
-    stage.positions.push_back({"Rf", "ninv", "vout"});
-    stage.resistors.push_back({"Rin", rin, first});
-    stage.resistors.push_back({"Rf", rf, first + 1});
-    const std::size_t vout = stage.signals.size();
-    stage.signals.push_back({"Vout", "V", "uscita dello stadio invertente", "v(vout)"});
-    stage.outputs.push_back({"Vout(DR)", vout, SensorEnd::Max, 1, "V"});
-    stage.transfer = {"Vout", vout, SensorEnd::Max, 1, "V"};
+    const std::size_t vo = bridge.amplified.value_or(0);
+    const std::string& from = bridge.figures.at(vo).node;
+    stage.heading.push_back("stadio invertente: Vout = -Rf/Rin*Vo");
+    stage.network.comment("stadio invertente: ingresso + a massa");
+    stage.network.opAmp("Ainv", "0", "ninv", "vout");
+    const std::size_t first = addPosition(stage, {"Rin", from, "ninv"}, rin);
+    addPosition(stage, {"Rf", "ninv", "vout"}, rf);
+    const std::size_t vout = stage.figures.size();
+    stage.figures.push_back({"Vout", "V", "uscita dello stadio invertente", "vout"});
+    const std::string& point = bridge.sensor.maxPoint;
+    stage.measures.push_back({"vout_" + lower(point), vout, SensorEnd::Max, 1, "V"});
+    stage.outputs.push_back({"Vout(" + point + ")", point, stage.measures.size() - 1, fullScale,
+                             std::isfinite(fullScale) ? std::abs(fullScale) : 0});
+    stage.transfer = {vout, 1, "V"};
+    const std::size_t rinPart = stage.parts.size();
+    stage.parts.push_back({"Rin", {first}, PartRole::Reference, rin});
+    stage.parts.push_back({"Rf", {first + 1}, PartRole::Searched, rf});
+    stage.hints = {{rinPart, rinPart + 1}, rf / rin, {}, {}, kPartWindow};
+    stage.amplified = vout;
     // The bridge's op-amp drives Rin; the + input is grounded.
     stage.relation = [base = bridge.relation, first, vo, vout](std::span<const double> p, double sensor,
                                                                std::span<double> out) {
         base(p, sensor, out);
         out[vout] = -p[first + 1] / p[first] * out[vo];
     };
-    stage.spiceCircuit = [base = bridge.spiceCircuit] {
-        return base() + "* stadio invertente: Vout = -Rf/Rin*Vo, ingresso + a massa\n"
-                        "Eoi vout 0 0 ninv 1e6\n";
-    };
+    if (bridge.termSizes)
+        stage.termSizes = [base = bridge.termSizes, first, vo, vout](std::span<const double> p, double sensor,
+                                                                     std::span<double> sizes) {
+            base(p, sensor, sizes);
+            sizes[vout] = p[first + 1] / p[first] * sizes[vo];
+        };
     return stage;
 }
 
@@ -68,9 +90,7 @@ InvertingStage designInverting(const Stage& bridge, double fullScale, std::optio
                                std::optional<double> maxErrorPercent)
 {
     InvertingStage inverting;
-    std::array<double, kMaxSignals> signals{};
-    bridge.evaluate(bridge.nominal(), bridge.sensor.max, std::span<double>(signals.data(), bridge.signals.size()));
-    const double vo = signals[0];
+    const double vo = amplifiedOutput(bridge);
     inverting.gain = -fullScale / vo;
     std::vector<std::string>& notes = inverting.design.notes;
     if (!std::isfinite(fullScale) || !std::isfinite(vo)) {
@@ -95,16 +115,19 @@ InvertingStage designInverting(const Stage& bridge, double fullScale, std::optio
         return inverting;
     }
 
-    if (series)
-        return withStandardPair(std::move(inverting), bridge, vo, fullScale, *series, maxErrorPercent);
-    Stage stage = withInvertingStage(bridge, kExactRin, kExactRin * inverting.gain);
-    const double vout = stage.output(stage.nominal(), stage.outputs.back());
+    Stage stage = withInvertingStage(bridge, kExactRin, kExactRin * inverting.gain, fullScale);
+    if (series) {
+        withStandardPair(inverting, stage, *series, maxErrorPercent);
+        return inverting;
+    }
+    const StageOutput& output = stage.outputs.back();
+    const double vout = stage.output(stage.nominal(), output);
     if (!std::isfinite(vout)) {
         notes.push_back("Stadio invertente: Vout non è un numero finito.");
         return inverting;
     }
-    // The stage's output swings from 0 V to the full scale.
-    inverting.design.outputs.push_back(makeOutput("Vout(DR)", "DR", vout, fullScale, "V", fullScale));
+    inverting.design.outputs.push_back(
+        makeOutput(output.name, output.point, vout, fullScale, stage.unitOf(output), fullScale));
     inverting.stage = std::move(stage);
     return inverting;
 }

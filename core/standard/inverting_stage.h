@@ -6,7 +6,7 @@
 
 #include "core/standard/design.h"
 #include "core/standard/series.h"
-#include "core/standard/stage_model.h"
+#include "core/standard/stage.h"
 #include "core/standard/tolerance.h"
 
 // The inverting amplifier after the linearized bridge, which turns the
@@ -18,17 +18,20 @@ namespace velandra::standard {
 struct InvertingStage {
     // Rf/Rin that takes the bridge's full-scale Vo to the full scale: -VFS/Vo.
     double gain = 0;
-    // Parts Rin and Rf (with a series: chosen for Vout(DR) as designInvertingPair does), the output
-    // Vout(DR) in V, Italian notes when the stage cannot be designed, the shortfall of an error limit.
+    // Parts Rin (the reference of the ratio) and Rf, chosen with a series for Vout(DR) as the other stages'
+    // parts are; the output Vout(DR) in V (its stageOutput 0: it is the one output this design has, whatever
+    // the stage holds before it); Italian notes when the stage cannot be designed; the shortfall of an error
+    // limit.
     Design design;
     // The bridge followed by the inverting stage; nullopt when it cannot be designed.
     std::optional<Stage> stage;
 };
 
-// Adds the inverting stage (kohm) after the stage's first signal, Vo: a new
-// op-amp output Vout, its output Vout(DR) at the sensor's maximum, and the
-// transfer table moves to Vout.
-Stage withInvertingStage(const Stage& bridge, double rin, double rf);
+// Adds the inverting stage (kohm) after the stage's amplified figure, Vo: the
+// positions Rin and Rf and their parts (Rin the reference of the ratio), a new
+// op-amp output Vout, its output Vout(DR) at the sensor's maximum against
+// fullScale, and the transfer table moves to Vout.
+Stage withInvertingStage(const Stage& bridge, double rin, double rf, double fullScale);
 
 // bridge is the linearized-bridge stage (exact, or standard with --serie);
 // fullScale in V. Without a series the pair is exact, drawn with Rin = 10 kohm. With maxErrorPercent (percent

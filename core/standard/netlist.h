@@ -1,39 +1,24 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
-#include "core/standard/stages.h"
+#include "core/standard/stage.h"
 
-// ngspice netlists of the four stages, runnable with `ngspice -b FILE`.
-// Op-amps are ideal VCVS with gain 1e6; a control voltage k swept 0..1 moves
-// the sensor from its minimum to its maximum, and .meas lines print the output
-// at both ends (vo_<point> = value). Resistances in kohm, except Ro and DR in
-// ohm as in the windows. Throw std::invalid_argument for a resistance that is
-// not finite and > 0.
+// The one ngspice netlist of a stage, runnable with `ngspice -b FILE`: its
+// circuit as core/circuit writes it (every resistor its own element, ideal
+// op-amps as exact nullors), the sensor swept from its minimum (k = 0) to its
+// maximum (k = 1) in steps of 1/8, and every measure of the stage printed as
+// "name = value" with the nominal values ("vo_imin", "vo_dr_mv", "i_ma"). With a
+// tolerance the same measures come first, then each output once more with every
+// resistor at the corner that gives each end of its band ("<measure>_min",
+// "<measure>_max"), so the simulation shows the band the calculator prints. The
+// names do not depend on the options.
 
 namespace velandra::standard {
 
-struct CorrenteParts {
-    double r = 0, r1 = 0;
-};
-struct TensioneParts {
-    double r1 = 0, r2 = 0, e = 0; // kohm, kohm, V
-};
-struct PonteParts {
-    double r1 = 0, r2 = 0;
-    double r = 10; // the four resistors of the difference stage
-};
-struct LinearizzatoParts {
-    double r1 = 0;
-};
-
-// .meas vo_imin, vo_imax
-std::string netlistCorrente(const CorrenteInput& in, const CorrenteParts& parts);
-// .meas vo_vmin, vo_vmax
-std::string netlistTensione(const TensioneInput& in, const TensioneParts& parts);
-// .meas vo_0 (Vd = 0), vo_vdmax
-std::string netlistPonte(const PonteInput& in, const PonteParts& parts);
-// .meas vo_ro (sensor = Ro), vo_dr (sensor = Ro + DR), both in V; vo_dr_mv in mV
-std::string netlistLinearizzato(const LinearizzatoInput& in, const LinearizzatoParts& parts);
+// Throws std::invalid_argument for a resistor that is not finite and > 0, or
+// for a tolerance out of (0, 1).
+std::string stageNetlist(const Stage& stage, std::optional<double> tolerance = std::nullopt);
 
 } // namespace velandra::standard

@@ -1,8 +1,8 @@
 #include "core/standard/real_parts.h"
 
+#include "core/standard/choose_parts.h"
+#include "core/standard/netlist.h"
 #include "core/standard/number_text.h"
-#include "core/standard/stage_adapters.h"
-#include "core/standard/stage_netlist.h"
 
 #include <algorithm>
 #include <array>
@@ -14,15 +14,14 @@ namespace velandra::standard {
 
 namespace {
 
-// Bands the standard stage gives, matched to the design's outputs by name.
-void matchBands(RealPartsReport& report, double tolerance)
+// The bands of the standard stage, one per design output through the stage output it recomputes.
+void addBands(RealPartsReport& report, double tolerance)
 {
     report.stageBands = toleranceBands(*report.standardStage, tolerance);
     report.bands.assign(report.design.outputs.size(), std::nullopt);
     for (std::size_t i = 0; i < report.design.outputs.size(); ++i)
-        for (const Band& band : report.stageBands)
-            if (band.output == report.design.outputs[i].name && band.finite)
-                report.bands[i] = band;
+        if (const Band& band = report.stageBands.at(report.design.outputs[i].stageOutput); band.finite)
+            report.bands[i] = band;
 }
 
 void addInverting(RealPartsReport& report, double fullScale)
@@ -49,7 +48,7 @@ const Stage& wholeStage(const RealPartsReport& report)
 TransferCurve curveOf(const TransferTable& table, const Stage& stage, bool standard, bool band)
 {
     TransferCurve curve{
-        stage.sensor.name, stage.sensor.unit, stage.signals[stage.transfer.signal].name, stage.transfer.unit, {}};
+        stage.sensor.name, stage.sensor.unit, stage.figures.at(stage.transfer.figure).name, stage.transfer.unit, {}};
     for (const auto& row : table.rows) {
         TransferPoint point;
         point.quantity = row[0].value_or(0);
@@ -65,34 +64,26 @@ TransferCurve curveOf(const TransferTable& table, const Stage& stage, bool stand
     return curve;
 }
 
-// The netlist the command line writes: the old drawings as long as nothing needs the stage model.
-void addNetlist(RealPartsReport& report, const CalculatorDefinition& calculator, const PressOutcome& outcome)
+void addNetlist(RealPartsReport& report)
 {
-    const RealPartsOptions& o = report.options;
-    const bool combined =
-        std::ranges::any_of(report.design.parts, [](const Part& p) { return p.combination.has_value(); });
-    const bool needsModel = o.tolerance || o.fullScale || o.commonMode != kDefaultCommonMode || combined;
     try {
-        if (needsModel)
-            report.netlist = stageNetlist(wholeStage(report), o.tolerance);
-        else
-            report.netlist = calculator.stage->netlist(outcome, o.series ? &report.design : nullptr);
+        report.netlist = stageNetlist(wholeStage(report), report.options.tolerance);
     } catch (const std::invalid_argument& why) {
         report.netlistProblem = why.what();
     }
 }
 
-// The bridge's Vo (signal 0) taken by an exact gain to the full scale at the sensor's maximum.
+// The bridge's Vo taken by an exact gain to the full scale at the sensor's maximum.
 std::optional<Stage> exactInverting(const Stage& exactBridge, double fullScale)
 {
-    std::array<double, kMaxSignals> signals{};
+    std::array<double, kMaxFigures> figures{};
     exactBridge.evaluate(exactBridge.nominal(), exactBridge.sensor.max,
-                         std::span<double>(signals.data(), exactBridge.signals.size()));
-    const double gain = -fullScale / signals[0];
+                         std::span<double>(figures.data(), exactBridge.figures.size()));
+    const double gain = -fullScale / figures[exactBridge.amplified.value_or(0)];
     if (!std::isfinite(gain) || gain <= 0)
         return std::nullopt;
     constexpr double rin = 10; // kohm: any value, the ratio is what counts
-    return withInvertingStage(exactBridge, rin, rin * gain);
+    return withInvertingStage(exactBridge, rin, rin * gain, fullScale);
 }
 
 void addInvertingTransfer(RealPartsReport& report, int steps)
@@ -116,17 +107,16 @@ RealPartsReport realParts(const CalculatorDefinition& calculator, const PressOut
 {
     if (!outcome.succeeded() || !calculator.stage)
         throw std::invalid_argument("realParts: a successful press of a calculator with a stage is needed");
-    const StageAdapter& stage = *calculator.stage;
     RealPartsReport report;
     report.options = options;
-    report.exactStage = stage.exactStage(outcome, options.commonMode);
+    report.exactStage = calculator.stage->build(outcome, StageContext{options.commonMode});
     if (options.series) {
-        report.design = stage.design(outcome, *options.series, options.maxOutputError);
-        report.standardStage = stage.standardStage(outcome, report.design, options.commonMode);
+        report.design = chooseParts(*report.exactStage, *options.series, options.maxOutputError);
+        report.standardStage = withParts(*report.exactStage, report.design);
     }
     report.bands.assign(report.design.outputs.size(), std::nullopt);
     if (options.tolerance && report.standardStage)
-        matchBands(report, *options.tolerance);
+        addBands(report, *options.tolerance);
     if (options.fullScale)
         addInverting(report, *options.fullScale);
     if (options.supply)
@@ -138,7 +128,7 @@ RealPartsReport realParts(const CalculatorDefinition& calculator, const PressOut
                                  band ? options.tolerance : std::nullopt, steps);
     report.transfer = curveOf(report.table, *report.exactStage, report.standardStage.has_value(), band);
     addInvertingTransfer(report, steps);
-    addNetlist(report, calculator, outcome);
+    addNetlist(report);
     return report;
 }
 

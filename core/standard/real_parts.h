@@ -8,7 +8,7 @@
 #include "core/standard/design.h"
 #include "core/standard/inverting_stage.h"
 #include "core/standard/series.h"
-#include "core/standard/stage_model.h"
+#include "core/standard/stage.h"
 #include "core/standard/supply.h"
 #include "core/standard/tolerance.h"
 #include "core/standard/transfer.h"
@@ -47,8 +47,8 @@ struct RealPartsReport {
     RealPartsOptions options;
     Design design; // parts, outputs, notes of the standard design (with a series)
     std::optional<Stage> exactStage, standardStage;
-    std::vector<std::optional<Band>> bands; // one per design output, with a tolerance
-    std::vector<Band> stageBands;           // every band of the standard stage, as computed
+    std::vector<std::optional<Band>> bands; // one per design output, with a tolerance; none where not finite
+    std::vector<Band> stageBands;           // one per output of the standard stage (Output::stageOutput)
     std::optional<InvertingStage> inverting;
     std::optional<Band> invertingBand;
     std::optional<SupplyCheck> supply;
@@ -58,7 +58,9 @@ struct RealPartsReport {
     // line is the exact bridge with the gain that takes it exactly to the full scale; the standard line and
     // the band are the stage as built, every part at its tolerance's corners.
     std::optional<TransferCurve> invertingTransfer;
-    std::string netlist; // empty when none can be written; why in netlistProblem
+    // The stage's netlist, from the stage as built (the standard one, with the inverting stage after it when
+    // there is one); empty when none can be written, why in netlistProblem.
+    std::string netlist;
     std::string netlistProblem;
 };
 

@@ -11,25 +11,25 @@
 namespace velandra::standard {
 namespace {
 
-// The lowest and highest value of each signal at one end of the sensor range.
+// The lowest and highest value of each figure at one end of the sensor range.
 struct Extremes {
-    std::array<double, kMaxSignals> low, high;
-    std::array<bool, kMaxSignals> finite;
+    std::array<double, kMaxFigures> low, high;
+    std::array<bool, kMaxFigures> finite;
     Extremes()
     {
         low.fill(std::numeric_limits<double>::infinity());
         high.fill(-std::numeric_limits<double>::infinity());
         finite.fill(true);
     }
-    void add(std::span<const double> signals)
+    void add(std::span<const double> figures)
     {
-        for (std::size_t i = 0; i < signals.size(); ++i) {
-            if (!std::isfinite(signals[i])) {
+        for (std::size_t i = 0; i < figures.size(); ++i) {
+            if (!std::isfinite(figures[i])) {
                 finite[i] = false;
                 continue;
             }
-            low[i] = std::min(low[i], signals[i]);
-            high[i] = std::max(high[i], signals[i]);
+            low[i] = std::min(low[i], figures[i]);
+            high[i] = std::max(high[i], figures[i]);
         }
     }
 };
@@ -54,10 +54,10 @@ void requireSupply(const Supply& supply)
 SupplyCheck checkSupply(const Stage& stage, const Supply& supply, std::optional<double> tolerance)
 {
     requireSupply(supply);
-    const std::size_t count = stage.signals.size();
+    const std::size_t count = stage.figures.size();
     std::array<Extremes, 2> ends; // SensorEnd::Min, SensorEnd::Max
-    std::array<double, kMaxSignals> signals{};
-    const std::span<double> out(signals.data(), count);
+    std::array<double, kMaxFigures> figures{};
+    const std::span<double> out(figures.data(), count);
     const auto visit = [&](std::span<const double> values) {
         for (const SensorEnd end : {SensorEnd::Min, SensorEnd::Max}) {
             stage.evaluate(values, stage.sensor.at(end), out);
@@ -77,18 +77,18 @@ SupplyCheck checkSupply(const Stage& stage, const Supply& supply, std::optional<
     const double bottom = supply.negative + supply.margin;
     SupplyCheck check;
     for (std::size_t s = 0; s < count; ++s) {
-        const Signal& signal = stage.signals[s];
-        if (!signal.opAmpOutput)
+        const Figure& figure = stage.figures[s];
+        if (!figure.opAmpOutput)
             continue;
         const Extremes& low = ends[0];
         const Extremes& high = ends[1];
         if (!low.finite[s] || !high.finite[s]) {
-            check.notes.push_back("Alimentazione: " + signal.name + " (" + signal.description +
+            check.notes.push_back("Alimentazione: " + figure.name + " (" + figure.description +
                                   ") non è un numero finito, non si può verificare.");
             continue;
         }
         const auto violation = [&](SensorEnd end, double value, double limit, bool above) {
-            check.violations.push_back({signal.name, signal.description, stage.sensor.point(end),
+            check.violations.push_back({figure.name, figure.description, stage.sensor.point(end),
                                         stage.sensor.text(end), value, limit, above});
         };
         const SensorEnd highest = high.high[s] > low.high[s] ? SensorEnd::Max : SensorEnd::Min;

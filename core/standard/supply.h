@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/standard/stage_model.h"
+#include "core/standard/stage.h"
 
 // Whether every op-amp output of a stage stays inside its supply, over the
 // whole sensor range and, with a tolerance, over every corner of the band.

@@ -33,18 +33,18 @@ std::vector<Band> toleranceBands(const Stage& stage, double tolerance)
     bool needMin = false, needMax = false;
     for (const StageOutput& o : stage.outputs) {
         bands.push_back({o.name, inf, -inf, true, 0, 0});
-        (o.end == SensorEnd::Min ? needMin : needMax) = true;
+        (stage.measureOf(o).end == SensorEnd::Min ? needMin : needMax) = true;
     }
-    std::array<double, kMaxSignals> atMin{}, atMax{};
-    const std::size_t signalCount = stage.signals.size();
+    std::array<double, kMaxFigures> atMin{}, atMax{};
+    const std::size_t figureCount = stage.figures.size();
     forEachCorner(stage, tolerance, [&](Corner corner, std::span<const double> values) {
         if (needMin)
-            stage.evaluate(values, stage.sensor.min, std::span<double>(atMin.data(), signalCount));
+            stage.evaluate(values, stage.sensor.min, std::span<double>(atMin.data(), figureCount));
         if (needMax)
-            stage.evaluate(values, stage.sensor.max, std::span<double>(atMax.data(), signalCount));
+            stage.evaluate(values, stage.sensor.max, std::span<double>(atMax.data(), figureCount));
         for (std::size_t i = 0; i < bands.size(); ++i) {
-            const StageOutput& o = stage.outputs[i];
-            const double value = (o.end == SensorEnd::Min ? atMin : atMax)[o.signal] * o.scale;
+            const Measure& m = stage.measureOf(stage.outputs[i]);
+            const double value = (m.end == SensorEnd::Min ? atMin : atMax)[m.figure] * m.scale;
             Band& band = bands[i];
             if (!std::isfinite(value)) {
                 band.finite = false;
@@ -60,15 +60,17 @@ std::vector<Band> toleranceBands(const Stage& stage, double tolerance)
             }
         }
     });
-    // A band that misses the nominal value has a pole inside it (a negative Ro can
-    // cancel R1), where the corners no longer hold the extremes.
+    // Every denominator of a stage is a sum of resistors: a resistor that is not positive can make one vanish
+    // inside the band (a negative Ro cancelling R1b), where the corners no longer hold the extremes. A band that
+    // misses the nominal value has such a pole inside it too.
     const std::vector<double> nominal = stage.nominal();
+    const bool positive = std::ranges::all_of(nominal, [](double r) { return std::isfinite(r) && r > 0; });
     for (std::size_t i = 0; i < bands.size(); ++i) {
         Band& band = bands[i];
         const double value = stage.output(nominal, stage.outputs[i]);
         // Rounding may put a nominal value a hair outside a band of width near zero.
         const double slack = 1e-9 * (std::abs(band.min) + std::abs(band.max) + std::abs(value));
-        if (!std::isfinite(value) || value < band.min - slack || value > band.max + slack)
+        if (!positive || !std::isfinite(value) || value < band.min - slack || value > band.max + slack)
             band.finite = false;
         // No infinity may leave this function, even in a band nobody should print.
         if (!band.finite) {
@@ -99,20 +101,21 @@ std::string bandNote(const Band& band, double tolerance, std::string_view decima
            " la banda non è calcolabile, un estremo non è un numero finito.";
 }
 
-std::string formatDesignBands(const Design& design, std::span<const Band> bands, double tolerance,
+std::string formatDesignBands(const Design& design, std::span<const Band> stageBands, double tolerance,
                               std::string_view decimal)
 {
     std::string text;
     for (const Part& part : design.parts)
         text += formatPart(part, decimal) + "\n";
+    for (const Voltage& voltage : design.voltages)
+        text += formatVoltage(voltage, true, decimal) + "\n";
     for (const std::string& note : designNotes(design, decimal))
         text += note + "\n";
-    for (const Output& output : design.outputs) {
-        const auto band = std::ranges::find(bands, output.name, &Band::output);
-        text += (band == bands.end() ? formatOutput(output, decimal)
-                                     : formatOutputBand(output, *band, tolerance, decimal)) +
+    for (const Output& output : design.outputs)
+        text += (output.stageOutput < stageBands.size()
+                     ? formatOutputBand(output, stageBands[output.stageOutput], tolerance, decimal)
+                     : formatOutput(output, decimal)) +
                 "\n";
-    }
     return text;
 }
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/standard/design.h"
-#include "core/standard/stage_model.h"
+#include "core/standard/stage.h"
 
 // Worst-case bands: every physical resistor of a stage at its value times
 // (1 - t) or (1 + t), each on its own, over every combination (corner). Every
@@ -21,7 +21,7 @@ namespace velandra::standard {
 using Corner = std::uint32_t;
 
 struct Band {
-    std::string output;      // "Vo(Imin)"
+    std::string output;      // "Vo(Imin)": the stage output whose band it is, by index in Stage::outputs
     double min = 0, max = 0; // in the output's unit; meaningful only when finite
     bool finite = true;      // false when a corner gives a value that is not a finite number
     Corner minCorner = 0, maxCorner = 0;
@@ -64,9 +64,10 @@ std::string formatTolerance(double tolerance, std::string_view decimal = ".");
 std::string formatOutputBand(const Output& output, const Band& band, double tolerance, std::string_view decimal = ".");
 // The note that replaces a band that is not finite.
 std::string bandNote(const Band& band, double tolerance, std::string_view decimal = ".");
-// Parts, notes and outputs as formatDesign writes them, each output followed by
-// its band (matched by name); one per line, each ending in '\n'.
-std::string formatDesignBands(const Design& design, std::span<const Band> bands, double tolerance,
+// Parts, voltages, notes and outputs as formatDesign writes them, each output
+// followed by its band (stageBands holds one per output of the stage, as
+// toleranceBands gives them); one per line, each ending in '\n'.
+std::string formatDesignBands(const Design& design, std::span<const Band> stageBands, double tolerance,
                               std::string_view decimal = ".");
 
 } // namespace velandra::standard

@@ -20,9 +20,9 @@ std::optional<double> finite(double value)
 
 double outputAt(const Stage& stage, std::span<const double> values, double sensor)
 {
-    std::array<double, kMaxSignals> signals{};
-    stage.evaluate(values, sensor, std::span<double>(signals.data(), stage.signals.size()));
-    return signals[stage.transfer.signal] * stage.transfer.scale;
+    std::array<double, kMaxFigures> figures{};
+    stage.evaluate(values, sensor, std::span<double>(figures.data(), stage.figures.size()));
+    return figures[stage.transfer.figure] * stage.transfer.scale;
 }
 
 } // namespace
@@ -39,9 +39,9 @@ TransferTable transferTable(const Stage& exact, const Stage* standard, std::opti
 
     TransferTable table;
     const Sensor& sensor = exact.sensor;
-    const StageOutput& out = exact.transfer;
+    const Transfer& out = exact.transfer;
     const auto column = [&](std::string_view what) {
-        return out.name + " " + std::string(what) + " [" + out.unit + "]";
+        return exact.figures.at(out.figure).name + " " + std::string(what) + " [" + out.unit + "]";
     };
     table.header = {sensor.name + " [" + sensor.unit + "]", column("esatta")};
     if (standard)

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "core/standard/stage_model.h"
+#include "core/standard/stage.h"
 
 // The transfer table: the sensor quantity stepped evenly from its minimum to
 // its maximum, and the stage's output for each step.

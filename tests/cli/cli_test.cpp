@@ -107,10 +107,20 @@ INSTANTIATE_TEST_SUITE_P(
         CliCase{
             "ponte --serie E96 --json", 0,
             R"j({"sensor":"ponte","outcome":"results","results":[{"name":"X","value":6.444444444444445,"text":"6.4444"}],)j"
-            R"j("standard":{"serie":"E96","parts":[{"name":"R1","value":1.58,"unit":"kohm","error":0},)j"
-            R"j({"name":"R2","value":10.2,"unit":"kohm","error":0.0017459624618070269}],)j"
+            R"j("standard":{"serie":"E96","parts":[{"name":"R1","value":1.58,"unit":"kohm","error":0,)j"
+            R"j("role":"reference","series":"E96","quantity":1,"positions":["R1"]},)j"
+            R"j({"name":"R2","value":10.2,"unit":"kohm","error":0.0017459624618070269,"role":"searched",)j"
+            R"j("exact":10.182222222222222,"series":"E96","quantity":2,"positions":["R2a","R2b"]},)j"
+            R"j({"name":"R","value":10,"unit":"kohm","error":0,"role":"fixed","series":"E96","quantity":4,)j"
+            R"j("positions":["Ra","Rb","Rc","Rd"],"description":"stadio differenza"}],"voltages":[],)j"
             R"j("outputs":[{"name":"Vo(Vdmax)","at":"Vdmax","value":5.008101265822784,"wanted":5,"unit":"V",)j"
-            R"j("span":5,"span_error":0.0016202531645568286}],"notes":[]}})j"
+            R"j("span":5,"span_error":0.0016202531645568286}],)j"
+            R"j("resistors":[{"name":"R1","position":"R1","value":1.58,"unit":"kohm"},)j"
+            R"j({"name":"R2a","position":"R2a","value":10.2,"unit":"kohm"},)j"
+            R"j({"name":"R2b","position":"R2b","value":10.2,"unit":"kohm"},)j"
+            R"j({"name":"Ra","position":"Ra","value":10,"unit":"kohm"},{"name":"Rb","position":"Rb","value":10,"unit":"kohm"},)j"
+            R"j({"name":"Rc","position":"Rc","value":10,"unit":"kohm"},{"name":"Rd","position":"Rd","value":10,"unit":"kohm"}],)j"
+            R"j("notes":[]}})j"
             "\n",
             ""},
         CliCase{"ponte Vdmax=0 --serie E24", 3, "",

@@ -2,7 +2,7 @@
 
 #include "press.h"
 
-#include "core/calculators/linearizzato.h"
+#include "core/calculators/linearizzato/linearizzato.h"
 
 #include <set>
 
@@ -197,9 +197,9 @@ const std::string kVominMissing = "Hai dimenticato di scrivere la tensione minim
 const std::string kVomaxSubject = "tensione massima desiderata in uscita Vo max";
 const std::string kVominSubject = "tensione minima desiderata in uscita Vo min";
 
-INSTANTIATE_TEST_SUITE_P(
-    EveryField, FieldMessages,
-    ::testing::Values(
+std::vector<FieldMessageCase> fieldMessageCases()
+{
+    return {
         FieldMessageCase{"corrente", "Imin", "Hai dimenticato di scrivere la corrente minima fornita dal sensore Imin",
                          "la corrente minima fornita dal sensore Imin"},
         FieldMessageCase{"corrente", "Imax", "Hai dimenticato di scrivere la corrente massima fornita dal sensore Imax",
@@ -229,14 +229,21 @@ INSTANTIATE_TEST_SUITE_P(
         FieldMessageCase{"linearizzato", "I", "Hai dimenticato di scrivere la corrente che circola nel sensore in mA ",
                          "la corrente che circola nel sensore in mA"},
         FieldMessageCase{"linearizzato", "E", "Hai dimenticato di scrivere la tensione di riferimento E ",
-                         "tensione di riferimento E"}));
+                         "tensione di riferimento E"},
+    };
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryField, FieldMessages, ::testing::ValuesIn(fieldMessageCases()));
 
 TEST(FieldMessages, EveryFieldOfEveryCalculatorIsInTheTable)
 {
-    std::size_t fields = 0;
+    std::set<std::pair<std::string, std::string>> fields, rows;
     for (const CalculatorDefinition* calculator : calculators())
-        fields += calculator->fields.size();
-    EXPECT_EQ(fields, 15u) << "a new field needs its row in FieldMessages";
+        for (std::size_t i = 0; i < calculator->fields.size(); ++i)
+            fields.emplace(calculator->id, calculator->fieldName(i));
+    for (const FieldMessageCase& c : fieldMessageCases())
+        EXPECT_TRUE(rows.emplace(c.calculator, c.field).second) << c.calculator << " " << c.field << " twice";
+    EXPECT_EQ(rows, fields) << "every field needs its row in FieldMessages, and every row its field";
 }
 
 // A definition that reads or writes past its variables, or names one twice, is a fault waiting for a press.

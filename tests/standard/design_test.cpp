@@ -11,25 +11,45 @@
 
 #include "core/calculate.h"
 #include "core/calculators.h"
+#include "core/calculators/corrente/corrente.h"
+#include "core/calculators/linearizzato/linearizzato.h"
+#include "core/calculators/ponte/ponte.h"
+#include "core/calculators/tensione/tensione.h"
+#include "core/standard/choose_parts.h"
 #include "core/standard/real_parts.h"
 #include "core/standard/tolerance.h"
-#include "examples.h"
+#include "stages.h"
 
 namespace {
 
 using namespace velandra::standard;
+using velandra::testing::Boxes;
+using velandra::testing::stageOf;
+using velandra::testing::stageWith;
+using velandra::testing::text;
+namespace corrente = velandra::corrente;
+namespace tensione = velandra::tensione;
+namespace ponte = velandra::ponte;
+namespace linearizzato = velandra::linearizzato;
 
 const Output& output(const Design& design, const std::string& name)
 {
-    for (const Output& o : design.outputs)
-        if (o.name == name)
-            return o;
-    throw std::runtime_error("no output " + name);
+    return velandra::testing::outputNamed(design, name);
 }
+
+// The design of a calculator's stage, its boxes at the worked example but for `changed`.
+Design designOf(const std::string& id, Series series, std::optional<double> limit = std::nullopt,
+                const Boxes& changed = {})
+{
+    return chooseParts(stageOf(id, changed), series, limit);
+}
+
+// The exact R of the worked example: (4.63 - 1.6)/(0.333 - 0.293).
+const double kExactR = (4.63 - 1.6) / (0.333 - 0.293);
 
 double correnteWorstVolts(double r, double r1)
 {
-    const auto vo = [&](double i) { return r * (i - examples::corrente.vref / r1); };
+    const auto vo = [&](double i) { return r * (i - 5 / r1); };
     return std::max(std::abs(vo(0.293) - 1.6), std::abs(vo(0.333) - 4.63));
 }
 
@@ -63,8 +83,7 @@ TEST(StandardDesign, CorrenteChoosesBothPartsForTheOutputs)
                  {Series::E96, false}, {Series::E3, true},   {Series::E12, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(seriesName(c.series)) + (c.pairs ? " with pairs" : ""));
-        const Design d = designCorrente(examples::corrente, examples::correnteExact, c.series,
-                                        c.pairs ? std::optional(0.0) : std::nullopt);
+        const Design d = designOf("corrente", c.series, c.pairs ? std::optional(0.0) : std::nullopt);
         const double r = *d.value("R"), r1 = *d.value("R1");
         EXPECT_NEAR(output(d, "Vo(Imin)").value, r * (0.293 - 5 / r1), 1e-12);
         EXPECT_NEAR(output(d, "Vo(Imax)").value, r * (0.333 - 5 / r1), 1e-12);
@@ -81,12 +100,12 @@ TEST(StandardDesign, CorrenteChoosesBothPartsForTheOutputs)
         EXPECT_LE(correnteWorstVolts(r, r1), best + 1e-12);
     }
 
-    const Design e24 = designCorrente(examples::corrente, examples::correnteExact, Series::E24);
+    const Design e24 = designOf("corrente", Series::E24);
     EXPECT_EQ(e24.value("R"), 82.0);
     EXPECT_EQ(e24.value("R1"), 18.0);
     EXPECT_NEAR(correnteWorstVolts(82, 18), 0.352, 0.001);
     EXPECT_NEAR(correnteWorstVolts(75, 18), 0.488, 0.001); // each rounded to its nearest value
-    EXPECT_NEAR(e24.parts[0].error, 82 / examples::correnteExact.r - 1, 1e-12);
+    EXPECT_NEAR(e24.parts[0].error, 82 / kExactR - 1, 1e-12);
     EXPECT_EQ(output(e24, "Vo(Imin)").wanted, 1.6);
     EXPECT_EQ(output(e24, "Vo(Imin)").point, "Imin");
     EXPECT_NEAR(output(e24, "Vo(Imin)").spanError, (82 * (0.293 - 5.0 / 18) - 1.6) / 3.03, 1e-12);
@@ -103,14 +122,12 @@ TEST(StandardDesign, RatioStagesKeepTheBestPairUnlessAnotherGivesSmallerErrors)
         Series series;
         double r1, r2;
     } cases[] = {
-        {"tensione E24: 39 is a series value",
-         [] { return designTensione(examples::tensione, examples::tensioneExact, Series::E24); }, 39, Series::E24, 1,
+        {"tensione E24: 39 is a series value", [] { return designOf("tensione", Series::E24); }, 39, Series::E24, 1,
          39},
-        {"ponte E96: the best pair is the best design",
-         [] { return designPonte(examples::ponte, examples::ponteExact, Series::E96); }, examples::ponteExact.x,
-         Series::E96, 1.58, 10.2},
-        {"tensione E6: 33 is 15.4 % below 39, 68/1.5 16.2 % above",
-         [] { return designTensione(examples::tensione, examples::tensioneExact, Series::E6); }, 39, Series::E6, 1, 33},
+        {"ponte E96: the best pair is the best design", [] { return designOf("ponte", Series::E96); },
+         (5 / 0.36 - 1) / 2, Series::E96, 1.58, 10.2},
+        {"tensione E6: 33 is 15.4 % below 39, 68/1.5 16.2 % above", [] { return designOf("tensione", Series::E6); }, 39,
+         Series::E6, 1, 33},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -123,10 +140,10 @@ TEST(StandardDesign, RatioStagesKeepTheBestPairUnlessAnotherGivesSmallerErrors)
         const Pair pair = bestPair(c.series, c.ratio);
         EXPECT_LE(std::abs(c.r2 / c.r1 - c.ratio), std::abs(pair.ratio() - c.ratio) + 1e-12);
     }
-    const Design ponte = designPonte(examples::ponte, examples::ponteExact, Series::E96);
+    const Design ponte = designOf("ponte", Series::E96);
     EXPECT_NEAR(output(ponte, "Vo(Vdmax)").value, 0.36 * (1 + 2 * 10.2 / 1.58), 1e-12);
     EXPECT_NEAR(output(ponte, "Vo(Vdmax)").spanError, (0.36 * (1 + 2 * 10.2 / 1.58) - 5) / 5, 1e-12);
-    const Design tensione = designTensione(examples::tensione, examples::tensioneExact, Series::E24);
+    const Design tensione = designOf("tensione", Series::E24);
     EXPECT_NEAR(output(tensione, "Vo(Vmin)").value, 1.0, 1e-9);
     EXPECT_NEAR(output(tensione, "Vo(Vmax)").value, 5.0, 1e-9);
 }
@@ -134,7 +151,7 @@ TEST(StandardDesign, RatioStagesKeepTheBestPairUnlessAnotherGivesSmallerErrors)
 // The worked example with --errore-max 0.1: R and R1 each need a second resistor.
 TEST(StandardDesign, CorrenteE24WithinATenthOfAPercentOfTheSpan)
 {
-    const Design d = designCorrente(examples::corrente, examples::correnteExact, Series::E24, 0.1);
+    const Design d = designOf("corrente", Series::E24, 0.1);
     ASSERT_EQ(d.parts.size(), 2u);
     const struct {
         const char* name;
@@ -170,22 +187,13 @@ TEST(StandardDesign, PairsOnlyWhereSingleValuesMissTheLimit)
         std::optional<double> limit; // percent
         std::size_t pairs;
     } cases[] = {
-        {"no limit", [] { return designCorrente(examples::corrente, examples::correnteExact, Series::E24); },
-         Series::E24, std::nullopt, 0},
-        {"82/18 is within 20 %",
-         [] { return designCorrente(examples::corrente, examples::correnteExact, Series::E24, 20); }, Series::E24, 20,
-         0},
-        {"ponte E24 0.1 %", [] { return designPonte(examples::ponte, examples::ponteExact, Series::E24, 0.1); },
-         Series::E24, 0.1, 1},
-        {"tensione E96 0.1 %",
-         [] { return designTensione(examples::tensione, examples::tensioneExact, Series::E96, 0.1); }, Series::E96, 0.1,
-         1},
-        {"linearizzato E24: 24 kohm is a series value",
-         [] { return designLinearizzato(examples::linearizzato, examples::linearizzatoExact, Series::E24, 0); },
+        {"no limit", [] { return designOf("corrente", Series::E24); }, Series::E24, std::nullopt, 0},
+        {"82/18 is within 20 %", [] { return designOf("corrente", Series::E24, 20); }, Series::E24, 20, 0},
+        {"ponte E24 0.1 %", [] { return designOf("ponte", Series::E24, 0.1); }, Series::E24, 0.1, 1},
+        {"tensione E96 0.1 %", [] { return designOf("tensione", Series::E96, 0.1); }, Series::E96, 0.1, 1},
+        {"linearizzato E24: 24 kohm is a series value", [] { return designOf("linearizzato", Series::E24, 0); },
          Series::E24, 0, 0},
-        {"linearizzato E96 0.1 %",
-         [] { return designLinearizzato(examples::linearizzato, examples::linearizzatoExact, Series::E96, 0.1); },
-         Series::E96, 0.1, 1},
+        {"linearizzato E96 0.1 %", [] { return designOf("linearizzato", Series::E96, 0.1); }, Series::E96, 0.1, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -220,11 +228,11 @@ TEST(StandardDesign, PairsOnlyWhereSingleValuesMissTheLimit)
 // together, a part far from its exact value.
 TEST(StandardDesign, PairsAndSinglesFarFromTheExactValues)
 {
-    const LinearizzatoInput bridge{.ro = 1314.82, .dr = 292.45, .i = 0.097396, .e = 4.97633};
-    const double bridgeR1 = (bridge.e / bridge.i * 1000 - bridge.ro) / 1000;
-    const CorrenteInput flat{.imin = 0.763784, .imax = 0.780691, .vomax = 6.60668, .vomin = 0.611897, .vref = 3.1841};
-    const double flatR = (flat.vomax - flat.vomin) / (flat.imax - flat.imin);
-    const double flatIoff = flat.imin - flat.vomin / flatR;
+    // A bridge whose Ro is an E6 value, so R1 alone is searched: 49.78 kohm.
+    const Boxes bridge{{"Ro", "1500"}, {"DR", "292.45"}, {"I", "0.097042"}, {"E", "4.97633"}};
+    const double bridgeR1 = 4.97633 / 0.097042 - 1.5;
+    const Boxes flat{
+        {"Imin", "0.763784"}, {"Imax", "0.780691"}, {"Vomax", "6.60668"}, {"Vomin", "0.611897"}, {"Vref", "3.1841"}};
     struct Member {
         double first, second; // kohm; second 0 for a single value
         Join join;
@@ -236,32 +244,27 @@ TEST(StandardDesign, PairsAndSinglesFarFromTheExactValues)
         double worst; // fraction of the span
     } cases[] = {
         {"tensione E6 within 0.001 %: 78/2 is 39",
-         [] { return designTensione(examples::tensione, examples::tensioneExact, Series::E6, 0.001); },
+         [] { return designOf("tensione", Series::E6, 0.001); },
          {{1, 1, Join::Series}, {68, 10, Join::Series}},
          0},
         // The ratio found from R2's side is given with R1 between 1 and 10 kohm, like every other.
         {"tensione E6 within 1 %: 220/(6.8 // 33) is 39.02",
-         [] { return designTensione(examples::tensione, examples::tensioneExact, Series::E6, 1); },
+         [] { return designOf("tensione", Series::E6, 1); },
          {{6.8, 33, Join::Parallel}, {220, 0, Join::Series}},
-         (220 / (1 / (1 / 6.8 + 1 / 33.0)) - 39) * (0.373 - examples::tensioneExact.e) / 4},
+         (220 / (1 / (1 / 6.8 + 1 / 33.0)) - 39) * (0.373 - (40 * 0.373 - 5) / 39) / 4},
         {"ponte E3 within 1.26 %: 32/5 = 6.4",
-         [] { return designPonte(examples::ponte, examples::ponteExact, Series::E3, 1.26); },
-         {{10, 10, Join::Parallel}, {22, 10, Join::Series}},
+         [] { return designOf("ponte", Series::E3, 1.26); },
+         {{10, 10, Join::Parallel}, {22, 10, Join::Series}, {10, 0, Join::Series}},
          0.0064},
         {"linearizzato E6 within 0.5 %: 100 // 100 = 50",
-         [&] {
-             return designLinearizzato(bridge, {bridgeR1, -bridge.e * bridge.dr / (bridgeR1 * 1000 + bridge.ro) * 1000},
-                                       Series::E6, 0.5);
-         },
-         {{100, 100, Join::Parallel}},
-         1 - (bridgeR1 * 1000 + bridge.ro) / (50000 + bridge.ro)},
+         [&] { return designOf("linearizzato", Series::E6, 0.5, bridge); },
+         {{100, 100, Join::Parallel}, {1.5, 0, Join::Series}},
+         1 - (bridgeR1 + 1.5) / (50 + 1.5)},
         // The offset is 40 times the span: in E3 no R near 354.6 kohm comes close, a flat output midway does.
         {"corrente E3, R far below its exact value",
-         [&] {
-             return designCorrente(flat, {flatR, flatIoff, flat.vref / flatIoff}, Series::E3);
-         },
+         [&] { return designOf("corrente", Series::E3, std::nullopt, flat); },
          {{4.7, 0, Join::Series}, {1000, 0, Join::Series}},
-         (4.7 * (flat.imin - flat.vref / 1000) - flat.vomin) / (flat.vomax - flat.vomin)},
+         (4.7 * (0.763784 - 3.1841 / 1000) - 0.611897) / (6.60668 - 0.611897)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -287,8 +290,9 @@ TEST(StandardDesign, PairsAndSinglesFarFromTheExactValues)
 // 14 + 10 and 13 + 11 kohm both make the 24 kohm E96 lacks: the one with fewer digits to read wins.
 TEST(StandardDesign, ExactTiesGoToTheRounderPair)
 {
-    const Design d = designLinearizzato(examples::linearizzato, examples::linearizzatoExact, Series::E96, 0.1);
-    ASSERT_EQ(d.parts.size(), 1u);
+    const Design d = designOf("linearizzato", Series::E96, 0.1);
+    ASSERT_EQ(d.parts.size(), 2u);
+    EXPECT_EQ(d.parts[1].value, 1.0); // Ro, a series value
     ASSERT_TRUE(d.parts[0].combination);
     EXPECT_EQ(d.parts[0].combination->join, Join::Series);
     EXPECT_EQ(d.parts[0].combination->first, 14.0);
@@ -298,13 +302,13 @@ TEST(StandardDesign, ExactTiesGoToTheRounderPair)
 // A limit no design with two resistors per part meets: the best of them, and one note that says how close it gets.
 TEST(StandardDesign, LimitOutOfReachGivesTheBestDesignAndANote)
 {
-    const Design d = designCorrente(examples::corrente, examples::correnteExact, Series::E24, 0.01);
+    const Design d = designOf("corrente", Series::E24, 0.01);
     ASSERT_TRUE(d.shortfall);
     EXPECT_EQ(d.shortfall->limit, 0.0001);
     EXPECT_NEAR(d.shortfall->reached, 0.000225, 0.000001);
     EXPECT_EQ(d.shortfall->reached, d.worstError());
     // The same design the looser limit gets, which it already meets.
-    const Design loose = designCorrente(examples::corrente, examples::correnteExact, Series::E24, 0.1);
+    const Design loose = designOf("corrente", Series::E24, 0.1);
     EXPECT_EQ(d.value("R"), loose.value("R"));
     EXPECT_EQ(d.value("R1"), loose.value("R1"));
     EXPECT_TRUE(d.notes.empty());
@@ -318,8 +322,7 @@ TEST(StandardDesign, RefusesALimitThatIsNotANonNegativeNumber)
 {
     for (const double limit : {-0.1, double(NAN), double(INFINITY)}) {
         EXPECT_THROW(requireMaxError(limit), std::invalid_argument) << limit;
-        EXPECT_THROW(designPonte(examples::ponte, examples::ponteExact, Series::E24, limit), std::invalid_argument)
-            << limit;
+        EXPECT_THROW(designOf("ponte", Series::E24, limit), std::invalid_argument) << limit;
     }
     EXPECT_NO_THROW(requireMaxError(0));
 }
@@ -334,7 +337,7 @@ TEST(StandardDesign, LinearizzatoRecomputesCurrentAndOutput)
         {Series::E12, 22, -5.0 * 385 / 23000 * 1000, 5.0 / 23}, // I = 5 V / 23 kohm
     };
     for (const auto& c : cases) {
-        const Design d = designLinearizzato(examples::linearizzato, examples::linearizzatoExact, c.series);
+        const Design d = designOf("linearizzato", c.series);
         SCOPED_TRACE(std::string(seriesName(c.series)));
         EXPECT_EQ(d.value("R1"), c.r1);
         EXPECT_NEAR(output(d, "Vo(DR)").value, c.vo, 1e-9);
@@ -355,25 +358,44 @@ TEST(StandardDesign, ResultsWithoutAStandardPartGetANoteAndNoOutputs)
         std::string note;
     } cases[] = {
         {"corrente R1 < 0",
-         [] { return designCorrente(examples::corrente, {.r = 75.75, .ioff = -1, .r1 = -5}, Series::E24); },
+         [] {
+             return chooseParts(stageWith("corrente", {{corrente::Ioff, -1}, {corrente::R1, -5}}), Series::E24);
+         },
          {"R"},
          "R1 non è positivo: nessun valore standard."},
         {"corrente R infinito",
-         [=] { return designCorrente(examples::corrente, {.r = inf, .ioff = 0.27, .r1 = 18}, Series::E24); },
+         [=] {
+             return chooseParts(stageWith("corrente", {{corrente::R, inf}, {corrente::Ioff, 0.27}, {corrente::R1, 18}}),
+                                Series::E24);
+         },
          {"R1"},
          "R non è un numero finito: nessun valore standard."},
         {"tensione X = 0",
-         [] { return designTensione(examples::tensione, {.x = 0, .e = 0}, Series::E24); },
+         [] {
+             return chooseParts(stageWith("tensione", {{tensione::X, 0}, {tensione::E, 0}}), Series::E24);
+         },
          {},
          "R2/R1 non è positivo: nessun valore standard."},
+        // The difference stage's resistors are bought all the same.
         {"ponte X NaN",
-         [=] { return designPonte(examples::ponte, {.x = nan}, Series::E24); },
-         {},
+         [=] {
+             return chooseParts(stageWith("ponte", {{ponte::X, nan}}), Series::E24);
+         },
+         {"R"},
          "R2/R1 non è un numero finito: nessun valore standard."},
         {"linearizzato R1 < 0",
-         [] { return designLinearizzato(examples::linearizzato, {.r1 = -0.5, .vo = -77}, Series::E24); },
-         {},
+         [] {
+             return chooseParts(stageWith("linearizzato", {{linearizzato::R1, -0.5}}), Series::E24);
+         },
+         {"Ro"},
          "R1 non è positivo: nessun valore standard."},
+        // A sensor's Ro below zero: no resistor beside it matches it.
+        {"linearizzato Ro < 0",
+         [] {
+             return designOf("linearizzato", Series::E24, std::nullopt, {{"Ro", "-500"}});
+         },
+         {"R1"},
+         "Ro non è positivo: nessun valore standard."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
@@ -393,15 +415,14 @@ TEST(StandardDesign, ResultsWithoutAStandardPartGetANoteAndNoOutputs)
 TEST(StandardDesign, IllConditionedDesignsGiveANoteInsteadOfOutputs)
 {
     const auto tensione = [](double vmin, double vmax) {
-        const TensioneInput in{vmin, vmax, 5, 1};
-        const double x = (in.vomax - in.vomin) / (in.vmax - in.vmin) - 1;
-        return designTensione(in, {x, ((x + 1) * in.vmax - in.vomax) / x}, Series::E24);
+        return designOf("tensione", Series::E24, std::nullopt, {{"Vmin", text(vmin)}, {"Vmax", text(vmax)}});
     };
     const auto corrente = [](double imin, double imax, double vref) {
-        const CorrenteInput in{imin, imax, 4.63, 1.6, vref};
-        const double r = (in.vomax - in.vomin) / (in.imax - in.imin);
-        const double ioff = in.imin - in.vomin / r;
-        return designCorrente(in, {r, ioff, in.vref / ioff}, Series::E24);
+        return designOf("corrente", Series::E24, std::nullopt,
+                        {{"Imin", text(imin)}, {"Imax", text(imax)}, {"Vref", text(vref)}});
+    };
+    const auto linearizzato = [](double ro, double dr) {
+        return designOf("linearizzato", Series::E24, std::nullopt, {{"Ro", text(ro)}, {"DR", text(dr)}});
     };
     const struct {
         const char* what;
@@ -414,21 +435,13 @@ TEST(StandardDesign, IllConditionedDesignsGiveANoteInsteadOfOutputs)
         // No R near the exact 1.8e16 kohm is usable; a small R with a flat output halfway is, and computes well.
         {"corrente, currents one double apart", [&] { return corrente(1, 1.0000000000000002, 5); }, false},
         {"corrente, an offset 10^6 times the span", [&] { return corrente(1000, 1000.001, 5); }, false},
-        {"corrente, worked example",
-         [] { return designCorrente(examples::corrente, examples::correnteExact, Series::E24); }, false},
-        {"tensione, worked example",
-         [] { return designTensione(examples::tensione, examples::tensioneExact, Series::E3); }, false},
-        {"ponte, worked example", [] { return designPonte(examples::ponte, examples::ponteExact, Series::E6); }, false},
-        {"linearizzato, worked example",
-         [] { return designLinearizzato(examples::linearizzato, examples::linearizzatoExact, Series::E12); }, false},
-        // 24 kohm and Ro leave 1e-10 ohm for the current: the rounding of Ro is 3.6e-12 ohm.
-        {"linearizzato, a negative Ro all but cancels R1",
-         [] {
-             const double ro = -23999.9999999999, left = 24000 + ro;
-             const LinearizzatoInput in{.ro = ro, .dr = 385, .i = 5 / left * 1000, .e = 5};
-             return designLinearizzato(in, {24, -5 * 385 / left * 1000}, Series::E24);
-         },
-         true},
+        {"corrente, worked example", [] { return designOf("corrente", Series::E24); }, false},
+        {"tensione, worked example", [] { return designOf("tensione", Series::E3); }, false},
+        {"ponte, worked example", [] { return designOf("ponte", Series::E6); }, false},
+        {"linearizzato, worked example", [] { return designOf("linearizzato", Series::E12); }, false},
+        // Vo is the bridge's Vp less the sensor's drop, both near 0.2 V, and ΔR leaves 2e-12 V of it.
+        {"linearizzato, ΔR 1e-11 of Ro", [&] { return linearizzato(1000, 1e-8); }, true},
+        {"linearizzato, ΔR 1e-6 of Ro", [&] { return linearizzato(1000, 1e-3); }, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -454,13 +467,14 @@ TEST(StandardDesign, IllConditionedReportHasNoFigureFromTheOutputs)
     options.supply = Supply{0, 5, 0};
     const RealPartsReport report = realParts(calculator, outcome, options);
     EXPECT_TRUE(report.design.illConditioned);
-    EXPECT_EQ(report.design.parts.size(), 2u);
+    EXPECT_EQ(velandra::testing::partNamed(report.design, "R2").positions, std::vector<std::string>{"R2"});
+    EXPECT_EQ(report.design.parts.front().name, "R1");
     EXPECT_TRUE(report.design.outputs.empty());
     EXPECT_FALSE(report.standardStage);
     EXPECT_TRUE(report.stageBands.empty());
     ASSERT_TRUE(report.supply);
     EXPECT_TRUE(report.supply->violations.empty());
-    EXPECT_EQ(report.supply->notes.size(), 1u);
+    EXPECT_EQ(report.supply->notes, uncheckedSupply().notes);
     const std::string text = formatDesignBands(report.design, report.stageBands, 0.01);
     EXPECT_EQ(text.find("\nVo("), std::string::npos) << text;
     EXPECT_NE(text.find("Progetto mal condizionato: Vo(V"), std::string::npos) << text;
@@ -468,13 +482,13 @@ TEST(StandardDesign, IllConditionedReportHasNoFigureFromTheOutputs)
 
 TEST(StandardFormat, WholeDesign)
 {
-    const Design corrente = designCorrente(examples::corrente, examples::correnteExact, Series::E24);
+    const Design corrente = designOf("corrente", Series::E24);
     EXPECT_EQ(formatDesign(corrente), "R=82 kohm (+8.25 %)\n"
                                       "R1=18 kohm (-2.12 %)\n"
                                       "Vo(Imin)=1.2482 V (voluto 1.6000, -11.61 % dello span)\n"
                                       "Vo(Imax)=4.5282 V (voluto 4.6300, -3.36 % dello span)\n");
 
-    const Design paired = designCorrente(examples::corrente, examples::correnteExact, Series::E24, 0.01);
+    const Design paired = designOf("corrente", Series::E24, 0.01);
     EXPECT_EQ(formatDesign(paired, ","),
               "R=75 kohm + 750 ohm in serie = 75,75 kohm (+0,00 %)\n"
               "R1=18 kohm + 390 ohm in serie = 18,39 kohm (+0,00 %)\n"
@@ -483,13 +497,28 @@ TEST(StandardFormat, WholeDesign)
               "Vo(Imin)=1,5993 V (voluto 1,6000, -0,02 % dello span)\n"
               "Vo(Imax)=4,6293 V (voluto 4,6300, -0,02 % dello span)\n");
 
-    // Vo is measured against its own swing from zero, the current against itself.
-    const Design linearizzato = designLinearizzato(examples::linearizzato, examples::linearizzatoExact, Series::E12);
-    EXPECT_EQ(formatDesign(linearizzato, ","), "R1=22 kohm (-8,33 %)\n"
+    // Vo is measured against its own swing from zero, the current against itself. R1 fills both arms, Ro is
+    // measured against the sensor's.
+    const Design linearizzato = designOf("linearizzato", Series::E12);
+    EXPECT_EQ(formatDesign(linearizzato, ","), "R1=22 kohm (-8,33 %), 2 pezzi (R1a, R1b)\n"
+                                               "Ro=1 kohm (+0,00 %)\n"
                                                "Vo(DR)=-83,6957 mV (voluto -77,0000, -8,70 % dello span)\n"
                                                "I=0,2174 mA (voluto 0,2000, +8,70 % dello span)\n");
 
-    Design withNote = designCorrente(examples::corrente, {.r = 75.75, .ioff = -1, .r1 = -5}, Series::E24);
+    // R1 sets the scale of the ratio: no error of its own. Seven resistors in all.
+    EXPECT_EQ(formatDesign(designOf("ponte", Series::E24)), "R1=5.6 kohm (riferimento del rapporto)\n"
+                                                            "R2=36 kohm (-0.25 %), 2 pezzi (R2a, R2b)\n"
+                                                            "R=10 kohm (stadio differenza), 4 pezzi (Ra, Rb, Rc, Rd)\n"
+                                                            "Vo(Vdmax)=4.9886 V (voluto 5.0000, -0.23 % dello span)\n");
+    // The reference E is a voltage to provide, as the calculator gives it.
+    EXPECT_EQ(formatDesign(designOf("tensione", Series::E24), ","),
+              "R1=1 kohm (riferimento del rapporto)\n"
+              "R2=39 kohm (+0,00 %)\n"
+              "E=0,2544 V (tensione di riferimento da fornire)\n"
+              "Vo(Vmin)=1,0000 V (voluto 1,0000, +0,00 % dello span)\n"
+              "Vo(Vmax)=5,0000 V (voluto 5,0000, +0,00 % dello span)\n");
+
+    Design withNote = chooseParts(stageWith("corrente", {{corrente::Ioff, -1}, {corrente::R1, -5}}), Series::E24);
     EXPECT_EQ(formatDesign(withNote), "R=75 kohm (-0.99 %)\nR1 non è positivo: nessun valore standard.\n");
 }
 

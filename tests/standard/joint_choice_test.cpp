@@ -10,11 +10,14 @@
 #include <string>
 #include <vector>
 
-#include "examples.h"
+#include "core/standard/choose_parts.h"
+#include "stages.h"
 
 namespace {
 
 using namespace velandra::standard;
+using velandra::testing::stageOf;
+using velandra::testing::text;
 
 // Every value of the series from `low` to `high` and, with pairs, every sum and parallel of two series values,
 // the smaller at least a thousandth of the larger, that lands there: built from the decades alone.
@@ -111,17 +114,33 @@ struct Brute {
     double error = std::numeric_limits<double>::infinity();
 };
 
+// The boxes of the current stage, and the exact R and R1 its calculator gives for them.
+struct Corrente {
+    double imin, imax, vomax, vomin, vref;
+
+    double r() const { return (vomax - vomin) / (imax - imin); }
+    double r1() const { return vref / ((r() * imax - vomax) / r()); }
+    velandra::testing::Boxes boxes() const
+    {
+        return {{"Imin", text(imin)},
+                {"Imax", text(imax)},
+                {"Vomax", text(vomax)},
+                {"Vomin", text(vomin)},
+                {"Vref", text(vref)}};
+    }
+};
+
 // Corrente: single values of R from a thousandth of the exact value, or of the R of a flat output halfway if
 // lower, R1 from a thousandth, both up to a thousand times; pairs from a tenth to ten times. With pairs, every
 // mix of single values and pairs the search tries in turn.
-Brute bruteCorrente(const CorrenteInput& in, const CorrenteExact& exact, Series series, bool pairs)
+Brute bruteCorrente(const Corrente& in, Series series, bool pairs)
 {
     const double flat = std::abs(in.vomin + in.vomax) / 2 / std::max(std::abs(in.imin), std::abs(in.imax));
-    const double lowestR = std::min(exact.r, flat) / 1000;
-    const std::vector<double> rs = everyValue(series, lowestR, exact.r * 1000, false);
-    const std::vector<double> r1s = everyValue(series, exact.r1 / 1000, exact.r1 * 1000, false);
-    const std::vector<double> pairedRs = everyValue(series, exact.r / 10, exact.r * 10, true);
-    const std::vector<double> pairedR1s = everyValue(series, exact.r1 / 10, exact.r1 * 10, true);
+    const double lowestR = std::min(in.r(), flat) / 1000;
+    const std::vector<double> rs = everyValue(series, lowestR, in.r() * 1000, false);
+    const std::vector<double> r1s = everyValue(series, in.r1() / 1000, in.r1() * 1000, false);
+    const std::vector<double> pairedRs = everyValue(series, in.r() / 10, in.r() * 10, true);
+    const std::vector<double> pairedR1s = everyValue(series, in.r1() / 10, in.r1() * 10, true);
     const double span = std::abs(in.vomax - in.vomin);
     Brute brute;
     const auto tryAll = [&](const std::vector<double>& a, const std::vector<double>& b) {
@@ -166,46 +185,25 @@ Brute bruteOne(double exact, Series series, bool pairs, const std::function<doub
 }
 
 // Inputs far from the worked examples, where the old search fell short.
-const CorrenteInput kFlatCorrente{
-    .imin = 0.763784, .imax = 0.780691, .vomax = 6.60668, .vomin = 0.611897, .vref = 3.1841};
-const CorrenteInput kNarrowCorrente{.imin = 1, .imax = 1.0000001, .vomax = 5, .vomin = 1, .vref = 5.2};
-CorrenteExact exactOf(const CorrenteInput& in)
-{
-    const double r = (in.vomax - in.vomin) / (in.imax - in.imin);
-    const double ioff = in.imin - in.vomin / r;
-    return {r, ioff, in.vref / ioff};
-}
-const LinearizzatoInput kOddBridge{.ro = 1314.82, .dr = 292.45, .i = 0.097396, .e = 4.97633};
-LinearizzatoExact exactOf(const LinearizzatoInput& in)
-{
-    const double r1 = (in.e / in.i * 1000 - in.ro) / 1000;
-    return {r1, -in.e * in.dr / (r1 * 1000 + in.ro) * 1000};
-}
-const TensioneInput kNudgedTensione{.vmin = 0.273, .vmax = 0.373, .vomax = 5.0173, .vomin = 1};
-TensioneExact exactOf(const TensioneInput& in)
-{
-    const double x = (in.vomax - in.vomin) / (in.vmax - in.vmin) - 1;
-    return {x, ((x + 1) * in.vmax - in.vomax) / x};
-}
+const Corrente kWorkedCorrente{0.293, 0.333, 4.63, 1.6, 5};
+const Corrente kFlatCorrente{0.763784, 0.780691, 6.60668, 0.611897, 3.1841};
+const Corrente kNarrowCorrente{1, 1.0000001, 5, 1, 5.2};
+const velandra::testing::Boxes kOddBridge{{"Ro", "1314.82"}, {"DR", "292.45"}, {"I", "0.097396"}, {"E", "4.97633"}};
+const velandra::testing::Boxes kNudgedTensione{{"Vomax", "5.0173"}};
 
 // The search is exact over its window: no design in it, single values or pairs, has a smaller worst error.
 TEST(JointChoice, NoDesignInTheWindowDoesBetter)
 {
-    const auto tensioneError = [](const TensioneInput& in, const TensioneExact& exact) {
-        return [in, exact](double x) {
-            const auto vo = [&](double v) { return v * (1 + x) - exact.e * x; };
-            return std::max(std::abs(vo(in.vmin) - in.vomin), std::abs(vo(in.vmax) - in.vomax)) / (in.vomax - in.vomin);
-        };
+    // Vo = V*(1 + X) - E*X with E as the calculator gives it.
+    const double nudgedX = (5.0173 - 1) / (0.373 - 0.273) - 1;
+    const double nudgedE = ((nudgedX + 1) * 0.373 - 5.0173) / nudgedX;
+    const auto tensioneError = [&](double x) {
+        const auto vo = [&](double v) { return v * (1 + x) - nudgedE * x; };
+        return std::max(std::abs(vo(0.273) - 1), std::abs(vo(0.373) - 5.0173)) / (5.0173 - 1);
     };
-    const auto ponteError = [](const PonteInput& in) {
-        return [in](double x) { return std::abs(in.vdmax * (1 + 2 * x) - in.vomax) / in.vomax; };
-    };
-    const auto linearizzatoError = [](const LinearizzatoInput& in, const LinearizzatoExact& exact) {
-        return [in, exact](double r1) {
-            const double a = in.e / (r1 * 1000 + in.ro);
-            return std::max(std::abs(-a * in.dr * 1000 - exact.vo) / std::abs(exact.vo),
-                            std::abs(a * 1000 - in.i) / in.i);
-        };
+    const auto ponteError = [](double x) { return std::abs(0.36 * (1 + 2 * x) - 5) / 5; };
+    const auto corrente = [](const Corrente& in) {
+        return [in](Series s, std::optional<double> l) { return chooseParts(stageOf("corrente", in.boxes()), s, l); };
     };
     const struct {
         const char* what;
@@ -214,62 +212,24 @@ TEST(JointChoice, NoDesignInTheWindowDoesBetter)
         Series series;
         bool pairs;
     } cases[] = {
-        {"corrente, worked example",
-         [](Series s, std::optional<double> l) {
-             return designCorrente(examples::corrente, examples::correnteExact, s, l);
-         },
-         [](Series s, bool p) { return bruteCorrente(examples::corrente, examples::correnteExact, s, p); }, Series::E12,
-         false},
-        {"corrente, a flat output in the middle is best",
-         [](Series s, std::optional<double> l) { return designCorrente(kFlatCorrente, exactOf(kFlatCorrente), s, l); },
-         [](Series s, bool p) { return bruteCorrente(kFlatCorrente, exactOf(kFlatCorrente), s, p); }, Series::E3,
-         false},
-        {"corrente, a sensor range a ten-millionth of its current: a flat output",
-         [](Series s, std::optional<double> l) {
-             return designCorrente(kNarrowCorrente, exactOf(kNarrowCorrente), s, l);
-         },
-         [](Series s, bool p) { return bruteCorrente(kNarrowCorrente, exactOf(kNarrowCorrente), s, p); }, Series::E12,
-         false},
-        {"corrente, a sensor range a ten-millionth of its current, pairs",
-         [](Series s, std::optional<double> l) {
-             return designCorrente(kNarrowCorrente, exactOf(kNarrowCorrente), s, l);
-         },
-         [](Series s, bool p) { return bruteCorrente(kNarrowCorrente, exactOf(kNarrowCorrente), s, p); }, Series::E3,
-         true},
-        {"corrente, worked example, pairs",
-         [](Series s, std::optional<double> l) {
-             return designCorrente(examples::corrente, examples::correnteExact, s, l);
-         },
-         [](Series s, bool p) { return bruteCorrente(examples::corrente, examples::correnteExact, s, p); }, Series::E6,
-         true},
+        {"corrente, worked example", corrente(kWorkedCorrente),
+         [](Series s, bool p) { return bruteCorrente(kWorkedCorrente, s, p); }, Series::E12, false},
+        {"corrente, a flat output in the middle is best", corrente(kFlatCorrente),
+         [](Series s, bool p) { return bruteCorrente(kFlatCorrente, s, p); }, Series::E3, false},
+        {"corrente, a sensor range a ten-millionth of its current: a flat output", corrente(kNarrowCorrente),
+         [](Series s, bool p) { return bruteCorrente(kNarrowCorrente, s, p); }, Series::E12, false},
+        {"corrente, a sensor range a ten-millionth of its current, pairs", corrente(kNarrowCorrente),
+         [](Series s, bool p) { return bruteCorrente(kNarrowCorrente, s, p); }, Series::E3, true},
+        {"corrente, worked example, pairs", corrente(kWorkedCorrente),
+         [](Series s, bool p) { return bruteCorrente(kWorkedCorrente, s, p); }, Series::E6, true},
         {"tensione, nudged off every pair",
-         [](Series s, std::optional<double> l) {
-             return designTensione(kNudgedTensione, exactOf(kNudgedTensione), s, l);
-         },
-         [&](Series s, bool p) {
-             return bruteRatio(exactOf(kNudgedTensione).x, s, p,
-                               tensioneError(kNudgedTensione, exactOf(kNudgedTensione)));
-         },
-         Series::E12, false},
+         [](Series s, std::optional<double> l) { return chooseParts(stageOf("tensione", kNudgedTensione), s, l); },
+         [&](Series s, bool p) { return bruteRatio(nudgedX, s, p, tensioneError); }, Series::E12, false},
         {"tensione, nudged, pairs",
-         [](Series s, std::optional<double> l) {
-             return designTensione(kNudgedTensione, exactOf(kNudgedTensione), s, l);
-         },
-         [&](Series s, bool p) {
-             return bruteRatio(exactOf(kNudgedTensione).x, s, p,
-                               tensioneError(kNudgedTensione, exactOf(kNudgedTensione)));
-         },
-         Series::E6, true},
-        {"ponte, pairs",
-         [](Series s, std::optional<double> l) { return designPonte(examples::ponte, examples::ponteExact, s, l); },
-         [&](Series s, bool p) { return bruteRatio(examples::ponteExact.x, s, p, ponteError(examples::ponte)); },
-         Series::E3, true},
-        {"linearizzato, pairs",
-         [](Series s, std::optional<double> l) { return designLinearizzato(kOddBridge, exactOf(kOddBridge), s, l); },
-         [&](Series s, bool p) {
-             return bruteOne(exactOf(kOddBridge).r1, s, p, linearizzatoError(kOddBridge, exactOf(kOddBridge)));
-         },
-         Series::E6, true},
+         [](Series s, std::optional<double> l) { return chooseParts(stageOf("tensione", kNudgedTensione), s, l); },
+         [&](Series s, bool p) { return bruteRatio(nudgedX, s, p, tensioneError); }, Series::E6, true},
+        {"ponte, pairs", [](Series s, std::optional<double> l) { return chooseParts(stageOf("ponte"), s, l); },
+         [&](Series s, bool p) { return bruteRatio((5 / 0.36 - 1) / 2, s, p, ponteError); }, Series::E3, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.what) + " " + std::string(seriesName(c.series)));
@@ -283,6 +243,46 @@ TEST(JointChoice, NoDesignInTheWindowDoesBetter)
             ASSERT_TRUE(design.shortfall);
             EXPECT_NEAR(design.shortfall->reached, brute.error, 1e-9 * brute.error);
         }
+    }
+}
+
+// The linearized bridge: R1 is searched with Ro, the resistor beside the sensor, at the series value (or with a
+// limit, the pair) nearest the sensor's Ro; the sensor itself stays exact. Vp = E*Ro'/(R1 + Ro'),
+// I = (E - Vp)/R1, Vo = Vp - I*(Ro + DR).
+TEST(JointChoice, LinearizedBridgeSearchesR1WithRoAsBought)
+{
+    const double ro = 1.31482, dr = 0.29245, e = 4.97633, i = 0.097396; // kohm, V, mA
+    const double r1 = e / i - ro, vo = -e * dr / (r1 + ro) * 1000;      // kohm, mV
+    for (const auto& [series, pairs] : {std::pair{Series::E6, true}, {Series::E24, false}, {Series::E96, true}}) {
+        SCOPED_TRACE(std::string(seriesName(series)) + (pairs ? " with pairs" : ""));
+        const Design design =
+            chooseParts(stageOf("linearizzato", kOddBridge), series, pairs ? std::optional(0.0) : std::nullopt);
+        const Part& roPart = velandra::testing::partNamed(design, "Ro");
+        // Ro is the value nearest the sensor's on a log scale: a series value, or with a limit that it keeps the
+        // outputs from, the nearest pair where that does better.
+        const auto nearest = [&](bool paired) {
+            const std::vector<double> candidates = everyValue(series, ro / 2, ro * 2, paired);
+            return *std::ranges::min_element(candidates, {}, [&](double v) { return std::abs(std::log(v / ro)); });
+        };
+        std::vector<double> ros{nearest(false)};
+        if (pairs)
+            ros.push_back(nearest(true));
+        EXPECT_TRUE(std::ranges::any_of(ros, [&](double v) { return std::abs(roPart.value / v - 1) < 1e-12; }))
+            << roPart.value;
+        EXPECT_NEAR(roPart.error, roPart.value / ro - 1, 1e-12);
+        const auto worstWith = [&](double rop) {
+            return [=](double r) {
+                const double vp = e * rop / (r + rop), current = (e - vp) / r;
+                return std::max(std::abs((vp - current * (ro + dr)) * 1000 - vo) / std::abs(vo),
+                                std::abs(current - i) / i);
+            };
+        };
+        Brute best;
+        for (const double rop : ros)
+            best.error = std::min(best.error, bruteOne(r1, series, pairs, worstWith(rop)).error);
+        EXPECT_NEAR(design.worstError(), best.error, 1e-9 * best.error + 1e-12);
+        EXPECT_NEAR(design.worstError(), worstWith(roPart.value)(velandra::testing::partNamed(design, "R1").value),
+                    1e-12);
     }
 }
 

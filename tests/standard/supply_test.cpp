@@ -6,17 +6,19 @@
 #include <stdexcept>
 #include <string>
 
+#include "core/calculators/linearizzato/linearizzato.h"
 #include "core/standard/tolerance.h"
-#include "examples.h"
+#include "stages.h"
 
 namespace {
 
 using namespace velandra::standard;
+using velandra::testing::stageOf;
 
 // The exact current stage swings from 1.6 V (Imin) to 4.63 V (Imax).
 TEST(SupplyCheck, RailBoundaryJustInsideAndJustOutside)
 {
-    const Stage stage = exactStage(examples::corrente, examples::correnteExact);
+    const Stage stage = stageOf("corrente");
     const double d = 1e-6;
     const struct {
         const char* what;
@@ -39,9 +41,10 @@ TEST(SupplyCheck, RailBoundaryJustInsideAndJustOutside)
         SCOPED_TRACE(c.what);
         const SupplyCheck check = checkSupply(stage, c.supply);
         EXPECT_TRUE(check.notes.empty());
-        ASSERT_EQ(check.violations.size(), c.violated ? 1u : 0u);
+        EXPECT_EQ(check.violations.empty(), !c.violated);
         if (!c.violated)
             continue;
+        ASSERT_EQ(check.violations.size(), 1u) << "one output, one rail";
         const SupplyViolation& v = check.violations[0];
         EXPECT_EQ(v.node, "Vo");
         EXPECT_EQ(v.above, c.above);
@@ -53,7 +56,7 @@ TEST(SupplyCheck, RailBoundaryJustInsideAndJustOutside)
 
 TEST(SupplyCheck, InAmpInputAmplifiersLeaveASingleFiveVoltSupply)
 {
-    const Stage stage = exactStage(examples::ponte, examples::ponteExact, 2.5);
+    const Stage stage = stageOf("ponte", {}, 2.5);
     const SupplyCheck tight = checkSupply(stage, {0, 5, 0.1});
     const auto find = [&](const std::string& node) -> const SupplyViolation& {
         for (const SupplyViolation& v : tight.violations)
@@ -83,29 +86,34 @@ TEST(SupplyCheck, InAmpInputAmplifiersLeaveASingleFiveVoltSupply)
 // 1 % resistors.
 TEST(SupplyCheck, ToleranceWidensWhatMustFit)
 {
-    const Stage stage = correnteStage(examples::corrente, 75, 18);
+    Stage stage = stageOf("corrente");
+    stage.resistors.at(0).value = 75;
+    stage.resistors.at(1).value = 18;
     const Supply supply{0, 4.2};
     EXPECT_TRUE(checkSupply(stage, supply).violations.empty());
     const SupplyCheck check = checkSupply(stage, supply, 0.01);
     ASSERT_EQ(check.violations.size(), 1u);
     EXPECT_EQ(check.violations[0].at, "Imax");
+    EXPECT_TRUE(check.violations[0].above);
     EXPECT_NEAR(check.violations[0].value, toleranceBands(stage, 0.01)[1].max, 1e-12);
+    EXPECT_NEAR(check.violations[0].value, 75 * 1.01 * (0.333 - 5 / (18 * 1.01)), 1e-12);
 }
 
 TEST(SupplyCheck, OutputThatIsNotFiniteGetsANote)
 {
-    // Ro = -24000 ohm cancels R1b = 24 kohm: the + input has no finite voltage.
-    const Stage stage = linearizzatoStage({.ro = -24000, .dr = 385, .i = 0.2, .e = 5}, 24, 24);
+    // Ro = -24000 ohm cancels R1b = 24 kohm: the + input has no finite voltage. The sensor's current is no
+    // op-amp output and is not checked.
+    const Stage stage =
+        velandra::testing::stageWith("linearizzato", {{velandra::linearizzato::R1, 24}}, {{"Ro", "-24000"}});
     const SupplyCheck check = checkSupply(stage, {-15, 15});
     EXPECT_TRUE(check.violations.empty());
-    ASSERT_EQ(check.notes.size(), 1u);
-    EXPECT_EQ(check.notes[0],
-              "Alimentazione: Vo (uscita del ponte linearizzato) non è un numero finito, non si può verificare.");
+    EXPECT_EQ(check.notes, std::vector<std::string>{"Alimentazione: Vo (uscita del ponte linearizzato) non è un "
+                                                    "numero finito, non si può verificare."});
 }
 
 TEST(SupplyCheck, RejectsSuppliesWithNoRoom)
 {
-    const Stage stage = exactStage(examples::corrente, examples::correnteExact);
+    const Stage stage = stageOf("corrente");
     const Supply cases[] = {{5, 0}, {5, 5}, {0, 5, -0.1}, {0, 5, 2.5}, {NAN, 5}, {0, INFINITY}, {0, 5, NAN}};
     for (const Supply& supply : cases)
         EXPECT_THROW(checkSupply(stage, supply), std::invalid_argument)

@@ -3,20 +3,30 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
 #include <stdexcept>
 #include <string>
 
+#include "core/calculators/linearizzato/linearizzato.h"
+#include "core/standard/choose_parts.h"
 #include "core/standard/transfer.h"
-#include "examples.h"
+#include "stages.h"
 
 namespace {
 
 using namespace velandra::standard;
+using velandra::testing::stageOf;
 
 Stage ponteE96(double commonMode)
 {
-    const Design design = designPonte(examples::ponte, examples::ponteExact, Series::E96);
-    return *standardStage(examples::ponte, examples::ponteExact, design, commonMode);
+    return velandra::testing::builtWith(stageOf("ponte", {}, commonMode), Series::E96);
+}
+
+// The linearized bridge with R1 = 24 kohm in both arms beside a sensor whose Ro is given (ohm).
+Stage bridgeWithRo(double ro)
+{
+    return velandra::testing::stageWith("linearizzato", {{velandra::linearizzato::R1, 24}},
+                                        {{"Ro", velandra::testing::text(ro)}});
 }
 
 double width(const Band& band)
@@ -26,37 +36,52 @@ double width(const Band& band)
 
 TEST(ToleranceBand, EveryStageBandHoldsItsNominalOutput)
 {
-    const Design corrente = designCorrente(examples::corrente, examples::correnteExact, Series::E24);
-    const Design tensione = designTensione(examples::tensione, examples::tensioneExact, Series::E12);
-    const Design ponte = designPonte(examples::ponte, examples::ponteExact, Series::E96);
-    const Design linearizzato = designLinearizzato(examples::linearizzato, examples::linearizzatoExact, Series::E24);
     const struct {
-        const char* what;
-        const Design& design;
-        Stage stage;
-        std::size_t corners;
+        std::string id;
+        Series series;
     } cases[] = {
-        {"corrente", corrente, *standardStage(examples::corrente, examples::correnteExact, corrente), 4},
-        {"tensione", tensione, *standardStage(examples::tensione, examples::tensioneExact, tensione), 4},
-        {"ponte", ponte, *standardStage(examples::ponte, examples::ponteExact, ponte), 128},
-        {"linearizzato", linearizzato,
-         *standardStage(examples::linearizzato, examples::linearizzatoExact, linearizzato), 4},
-    };
+        {"corrente", Series::E24}, {"tensione", Series::E12}, {"ponte", Series::E96}, {"linearizzato", Series::E24}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        std::size_t corners = 0;
-        forEachCorner(c.stage, 0.01, [&](Corner, std::span<const double>) { ++corners; });
-        EXPECT_EQ(corners, c.corners);
-        const std::vector<Band> bands = toleranceBands(c.stage, 0.01);
-        ASSERT_EQ(bands.size(), c.design.outputs.size());
-        for (std::size_t i = 0; i < bands.size(); ++i) {
-            const Output& output = c.design.outputs[i];
-            EXPECT_EQ(bands[i].output, output.name);
-            EXPECT_TRUE(bands[i].finite);
-            EXPECT_LT(bands[i].min, output.value) << output.name;
-            EXPECT_GT(bands[i].max, output.value) << output.name;
+        SCOPED_TRACE(c.id);
+        const Stage exact = stageOf(c.id);
+        const Design design = chooseParts(exact, c.series);
+        const Stage stage = *withParts(exact, design);
+        // Every resistor at each end of its tolerance, in every combination, once.
+        std::set<Corner> corners;
+        forEachCorner(stage, 0.01, [&](Corner corner, std::span<const double> values) {
+            EXPECT_TRUE(corners.insert(corner).second);
+            for (std::size_t i = 0; i < values.size(); ++i)
+                EXPECT_EQ(values[i], stage.resistors[i].value * ((corner >> i) & 1 ? 1.01 : 0.99));
+        });
+        EXPECT_EQ(corners.size(), Corner{1} << stage.resistors.size());
+        const std::vector<Band> bands = toleranceBands(stage, 0.01);
+        ASSERT_EQ(bands.size(), stage.outputs.size());
+        for (const Output& output : design.outputs) {
+            const Band& band = bands.at(output.stageOutput);
+            EXPECT_EQ(band.output, output.name);
+            EXPECT_TRUE(band.finite);
+            EXPECT_LT(band.min, output.value) << output.name;
+            EXPECT_GT(band.max, output.value) << output.name;
         }
     }
+}
+
+// Ro is bought as well: with it at its corners the bridge's band is wider than with the two R1 alone, as the
+// program's own netlist shows in ngspice: -83.82 to -70.16 mV against -81.81 to -72.21 mV.
+TEST(ToleranceBand, LinearizedBridgeBandCountsRo)
+{
+    const Stage stage = velandra::testing::builtWith(stageOf("linearizzato"), Series::E24);
+    const Band band = toleranceBands(stage, 0.01).at(0);
+    // The ends by hand: R1a at 23.76 and R1b at 24.24 kohm with Ro at 0.99 kohm give the lowest Vo, the other
+    // corners the highest. Vp = 5*Ro/(R1b + Ro), I = (5 - Vp)/R1a, Vo = Vp - I*1.385 kohm.
+    const auto vo = [](double r1a, double r1b, double ro) {
+        const double vp = 5 * ro / (r1b + ro);
+        return (vp - (5 - vp) / r1a * 1.385) * 1000;
+    };
+    EXPECT_NEAR(band.min, vo(23.76, 24.24, 0.99), 1e-9);
+    EXPECT_NEAR(band.max, vo(24.24, 23.76, 1.01), 1e-9);
+    EXPECT_NEAR(band.min, -83.8248, 1e-4);
+    EXPECT_NEAR(band.max, -70.1603, 1e-4);
 }
 
 TEST(ToleranceBand, PonteBandShowsTheDifferenceStageAndScalesWithTolerance)
@@ -88,16 +113,17 @@ TEST(ToleranceBand, InAmpBandAtZeroDifferenceIsTheCommonModeError)
     }
 }
 
-// A negative Ro can cancel R1b: the relation has a pole there and the corners say nothing.
+// A negative Ro can cancel R1b: the relation has a pole there and the corners say nothing, even where the
+// nominal value falls between them.
 TEST(ToleranceBand, BandAcrossAPoleIsNotFinite)
 {
     const struct {
         const char* what;
         double ro;
-    } cases[] = {{"pole at the nominal values", -24000}, {"pole inside the band", -24100}};
+    } cases[] = {{"pole at the nominal values", -24000}, {"pole inside the band", -24100}, {"pole nearby", -30000}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const Stage stage = linearizzatoStage({.ro = c.ro, .dr = 385, .i = 0.2, .e = 5}, 24, 24);
+        const Stage stage = bridgeWithRo(c.ro);
         for (const Band& band : toleranceBands(stage, 0.01)) {
             EXPECT_FALSE(band.finite) << band.output;
             EXPECT_EQ(band.min, 0);
@@ -108,15 +134,15 @@ TEST(ToleranceBand, BandAcrossAPoleIsNotFinite)
 
 TEST(ToleranceBand, RejectsToleranceOutsideZeroToOne)
 {
-    const Stage stage = exactStage(examples::corrente, examples::correnteExact);
+    const Stage stage = stageOf("corrente");
     for (const double tolerance : {0.0, -0.01, 1.0, double(NAN)})
         EXPECT_THROW(toleranceBands(stage, tolerance), std::invalid_argument) << tolerance;
 }
 
 TEST(ToleranceText, LinesInTheUsersLocale)
 {
-    const Design design = designCorrente(examples::corrente, examples::correnteExact, Series::E24);
-    const Stage stage = *standardStage(examples::corrente, examples::correnteExact, design);
+    const Design design = chooseParts(stageOf("corrente"), Series::E24);
+    const Stage stage = *withParts(stageOf("corrente"), design);
     const std::vector<Band> bands = toleranceBands(stage, 0.01);
     EXPECT_EQ(formatOutputBand(design.outputs[0], bands[0], 0.01, ","),
               "Vo(Imin)=1,2482 V (voluto 1,6000, -11,61 % dello span), con tolleranza 1 %: da 1,0080 a 1,4885 V");

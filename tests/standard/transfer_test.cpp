@@ -8,27 +8,29 @@
 #include <string>
 
 #include "core/calculators.h"
+#include "core/calculators/linearizzato/linearizzato.h"
+#include "core/standard/choose_parts.h"
 #include "core/standard/real_parts.h"
 #include "core/standard/tolerance.h"
-#include "examples.h"
+#include "stages.h"
 
 namespace {
 
 using namespace velandra::standard;
+using velandra::testing::stageOf;
 
 TEST(TransferTable, TensioneE12FivePercentInEightSteps)
 {
-    const Design design = designTensione(examples::tensione, examples::tensioneExact, Series::E12);
-    const Stage standard = *standardStage(examples::tensione, examples::tensioneExact, design);
-    const Stage exact = exactStage(examples::tensione, examples::tensioneExact);
+    const Stage exact = stageOf("tensione");
+    const Stage standard = velandra::testing::builtWith(exact, Series::E12);
     const TransferTable table = transferTable(exact, &standard, 0.05, 8);
     const std::vector<std::string> header{"V [V]", "Vo esatta [V]", "Vo standard [V]", "Vo min [V]", "Vo max [V]"};
     EXPECT_EQ(table.header, header);
-    ASSERT_EQ(table.rows.size(), 9u);
+    ASSERT_EQ(table.rows.size(), 9u) << "eight steps, both ends";
     for (std::size_t k = 0; k < table.rows.size(); ++k) {
         SCOPED_TRACE(k);
         const auto& row = table.rows[k];
-        ASSERT_EQ(row.size(), 5u);
+        ASSERT_EQ(row.size(), header.size());
         for (const auto& cell : row)
             ASSERT_TRUE(cell);
         EXPECT_NEAR(*row[0], 0.273 + 0.0125 * static_cast<double>(k), 1e-12);
@@ -42,68 +44,51 @@ TEST(TransferTable, TensioneE12FivePercentInEightSteps)
 
 TEST(TransferTable, EndsEqualTheOutputsOfEachStage)
 {
-    const Design corrente = designCorrente(examples::corrente, examples::correnteExact, Series::E24);
-    const Design tensione = designTensione(examples::tensione, examples::tensioneExact, Series::E6);
-    const Design ponte = designPonte(examples::ponte, examples::ponteExact, Series::E96);
-    const Design linearizzato = designLinearizzato(examples::linearizzato, examples::linearizzatoExact, Series::E12);
     const struct {
-        const char* what;
-        Stage exact, standard;
-        const Design& design;
+        std::string id;
+        Series series;
         double exactLow, exactHigh; // the wanted outputs
-        std::size_t atMax;          // the design's output at the sensor's maximum
-        std::optional<std::size_t> atMin;
-    } cases[] = {
-        {"corrente", exactStage(examples::corrente, examples::correnteExact),
-         *standardStage(examples::corrente, examples::correnteExact, corrente), corrente, 1.6, 4.63, 1, 0},
-        {"tensione", exactStage(examples::tensione, examples::tensioneExact),
-         *standardStage(examples::tensione, examples::tensioneExact, tensione), tensione, 1, 5, 1, 0},
-        {"ponte",
-         exactStage(examples::ponte, examples::ponteExact),
-         *standardStage(examples::ponte, examples::ponteExact, ponte),
-         ponte,
-         0,
-         5,
-         0,
-         {}},
-        {"linearizzato",
-         exactStage(examples::linearizzato, examples::linearizzatoExact),
-         *standardStage(examples::linearizzato, examples::linearizzatoExact, linearizzato),
-         linearizzato,
-         0,
-         -77,
-         0,
-         {}},
-    };
+    } cases[] = {{"corrente", Series::E24, 1.6, 4.63},
+                 {"tensione", Series::E6, 1, 5},
+                 {"ponte", Series::E96, 0, 5},
+                 {"linearizzato", Series::E12, 0, -77}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        const TransferTable table = transferTable(c.exact, &c.standard, 0.01, 3);
-        ASSERT_EQ(table.rows.size(), 4u);
+        SCOPED_TRACE(c.id);
+        const Stage exact = stageOf(c.id);
+        const Design design = chooseParts(exact, c.series);
+        const Stage standard = *withParts(exact, design);
+        const TransferTable table = transferTable(exact, &standard, 0.01, 3);
+        ASSERT_EQ(table.rows.size(), 4u) << "three steps, both ends";
         const auto& first = table.rows.front();
         const auto& last = table.rows.back();
-        EXPECT_EQ(*first[0], c.exact.sensor.min);
-        EXPECT_EQ(*last[0], c.exact.sensor.max);
+        EXPECT_EQ(*first[0], exact.sensor.min);
+        EXPECT_EQ(*last[0], exact.sensor.max);
         EXPECT_NEAR(*first[1], c.exactLow, 1e-9);
         EXPECT_NEAR(*last[1], c.exactHigh, 1e-9);
-        const std::vector<Band> bands = toleranceBands(c.standard, 0.01);
-        const auto expectOutput = [&](const auto& row, std::size_t output) {
-            EXPECT_NEAR(*row[2], c.design.outputs[output].value, 1e-9);
-            EXPECT_NEAR(*row[3], bands[output].min, 1e-9);
-            EXPECT_NEAR(*row[4], bands[output].max, 1e-9);
-        };
-        expectOutput(last, c.atMax);
-        if (c.atMin)
-            expectOutput(first, *c.atMin);
+        // Each output of the design at its end of the range, with its band, is a row of the table: the table lists
+        // the figure the outputs are read from, in the same unit.
+        const std::vector<Band> bands = toleranceBands(standard, 0.01);
+        for (const Output& output : design.outputs) {
+            const Measure& measure = standard.measureOf(standard.outputs.at(output.stageOutput));
+            if (measure.figure != standard.transfer.figure)
+                continue;
+            const auto& row = measure.end == SensorEnd::Min ? first : last;
+            EXPECT_NEAR(*row[2], output.value, 1e-9) << output.name;
+            EXPECT_NEAR(*row[3], bands[output.stageOutput].min, 1e-9) << output.name;
+            EXPECT_NEAR(*row[4], bands[output.stageOutput].max, 1e-9) << output.name;
+        }
     }
 }
 
 TEST(TransferTable, CsvHasOnlyTheColumnsAskedFor)
 {
-    const Stage exact = exactStage(examples::corrente, examples::correnteExact);
+    const Stage exact = stageOf("corrente");
     EXPECT_EQ(formatCsv(transferTable(exact, nullptr, std::nullopt, 1)), "I [mA],Vo esatta [V]\n"
                                                                          "0.293,1.6\n"
                                                                          "0.333,4.63\n");
-    const Stage standard = correnteStage(examples::corrente, 75, 18);
+    Stage standard = exact;
+    standard.resistors.at(0).value = 75;
+    standard.resistors.at(1).value = 18;
     EXPECT_EQ(formatCsv(transferTable(exact, &standard, std::nullopt, 2)), "I [mA],Vo esatta [V],Vo standard [V]\n"
                                                                            "0.293,1.6,1.141666667\n"
                                                                            "0.313,3.115,2.641666667\n"
@@ -113,16 +98,16 @@ TEST(TransferTable, CsvHasOnlyTheColumnsAskedFor)
 TEST(TransferTable, ValuesThatAreNotFiniteLeaveEmptyCells)
 {
     // Ro = -24000 ohm cancels R1 = 24 kohm.
-    const Stage stage = linearizzatoStage({.ro = -24000, .dr = 385, .i = 0.2, .e = 5}, 24, 24);
+    const Stage stage =
+        velandra::testing::stageWith("linearizzato", {{velandra::linearizzato::R1, 24}}, {{"Ro", "-24000"}});
     const TransferTable table = transferTable(stage, &stage, std::nullopt, 1);
     EXPECT_EQ(formatCsv(table), "ΔR [ohm],Vo esatta [mV],Vo standard [mV]\n0,,\n385,,\n");
-    ASSERT_EQ(table.notes.size(), 1u);
-    EXPECT_EQ(table.notes[0], "Tabella: 4 valori non sono numeri finiti e restano vuoti.");
+    EXPECT_EQ(table.notes, std::vector<std::string>{"Tabella: 4 valori non sono numeri finiti e restano vuoti."});
 }
 
 TEST(TransferTable, RejectsStepsOutOfRangeAndToleranceWithoutStandardParts)
 {
-    const Stage exact = exactStage(examples::corrente, examples::correnteExact);
+    const Stage exact = stageOf("corrente");
     EXPECT_THROW(transferTable(exact, nullptr, std::nullopt, 0), std::invalid_argument);
     EXPECT_THROW(transferTable(exact, nullptr, std::nullopt, 10001), std::invalid_argument);
     EXPECT_EQ(transferTable(exact, nullptr, std::nullopt, 10000).rows.size(), 10001u);

@@ -679,23 +679,23 @@ private slots:
         auto* violations = in<QLabel>(view, QStringLiteral("violations"));
         auto* chart = in<QChartView>(view, QStringLiteral("transferChart"));
         const QStringList partNames =
-            inverting ? QStringList{"R1", "Rin (invertente)", "Rf (invertente)"} : QStringList{"R1"};
+            inverting ? QStringList{"R1", "Ro", "Rin (invertente)", "Rf (invertente)"} : QStringList{"R1", "Ro"};
         QCOMPARE(column(parts, 0), partNames);
         // ΔR = 0, Vo(ΔR), I, and the inverting stage's output.
         const QStringList outputNames =
             inverting ? QStringList{"Vo(ΔR=0)", "Vo(ΔR)", "I", "Vout(ΔR)"} : QStringList{"Vo(ΔR=0)", "Vo(ΔR)", "I"};
         QCOMPARE(column(outputs, 0), outputNames);
         QCOMPARE(row(outputs, 1).mid(5),
-                 band ? (QStringList{"-81.8106", "-72.2080"}) : (QStringList{"\u2014", "\u2014"}));
+                 band ? (QStringList{"-83.8248", "-70.1603"}) : (QStringList{"\u2014", "\u2014"}));
         if (inverting) {
-            QCOMPARE(row(outputs, 3), (QStringList{"Vout(ΔR)", "V", "5.0000", "5.0050", "+0.10", "4.6006", "5.4251"}));
+            QCOMPARE(row(outputs, 3), (QStringList{"Vout(ΔR)", "V", "5.0000", "5.0050", "+0.10", "4.4701", "5.5587"}));
             QVERIFY(in<QLabel>(view, QStringLiteral("notes"))->text().contains(QStringLiteral("Rf/Rin = 64.9351")));
         }
         QCOMPARE(violations->isVisible(), inverting);
         if (inverting) {
             QCOMPARE(violations->text(),
-                     QStringLiteral("Alimentazione: Vout (uscita dello stadio invertente) arriva a 5.4251 V con il "
-                                    "sensore a Ro + ΔR, 0.4251 V oltre il limite di 5.0000 V."));
+                     QStringLiteral("Alimentazione: Vout (uscita dello stadio invertente) arriva a 5.5587 V con il "
+                                    "sensore a Ro + ΔR, 0.5587 V oltre il limite di 5.0000 V."));
             QCOMPARE(violations->palette().color(QPalette::WindowText), QColor(190, 0, 0));
         }
 
@@ -716,9 +716,9 @@ private slots:
                                                                    "ohm; uscita voluta da 0.0000 a -77.0000 mV")),
                  qPrintable(description));
         const QString bandText = !band       ? QStringLiteral("banda di tolleranza non disponibile")
-                                 : inverting ? QStringLiteral("da 4.6006 a 5.4251 V alla fine")
-                                             : QStringLiteral("banda di tolleranza da -4.0020 a 3.9988 mV all'inizio "
-                                                              "del campo, da -81.8106 a -72.2080 mV alla fine");
+                                 : inverting ? QStringLiteral("da 4.4701 a 5.5587 V alla fine")
+                                             : QStringLiteral("banda di tolleranza da -5.9853 a 6.0157 mV all'inizio "
+                                                              "del campo, da -83.8248 a -70.1603 mV alla fine");
         QVERIFY2(description.contains(bandText), qPrintable(description));
     }
 
@@ -854,10 +854,10 @@ private slots:
             << "scende a -0.0505 V con Vd = 0";
         QTest::newRow("linearizzato Vo in millivolts")
             << 3 << QStringList{"negativeRail=0", "positiveRail=5"} << "Vo(ΔR)"
-            << "scende a -81.8106 mV con il sensore a Ro + ΔR";
+            << "scende a -83.8248 mV con il sensore a Ro + ΔR";
         QTest::newRow("linearizzato Vout above the positive rail")
             << 3 << QStringList{"fullScale=5", "negativeRail=-5", "positiveRail=5"} << "Vout(ΔR)"
-            << "arriva a 5.4251 V con il sensore a Ro + ΔR";
+            << "arriva a 5.5587 V con il sensore a Ro + ΔR";
     }
     void violationsShowOnTheirRows()
     {

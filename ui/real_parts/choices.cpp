@@ -1,6 +1,6 @@
 #include "ui/real_parts/choices.h"
 
-#include "core/standard/stage_adapters.h"
+#include "core/standard/stage.h"
 
 #include "core/field_checker.h"
 #include "core/numbers.h"

@@ -1,7 +1,6 @@
-#include "core/calculators/ponte.h"
+#include "core/calculators/ponte/ponte.h"
 
 #include "core/calculators/messages.h"
-#include "core/standard/stage_adapters.h"
 
 namespace velandra::ponte {
 
@@ -21,7 +20,7 @@ const CalculatorDefinition& calculator()
             {[](Variables& v) { v[X] = (v[Vomax] / v[Vdmax] - 1.0) / 2.0; }},
         },
         {{X, "R2/R1", ""}},
-        &standard::ponteAdapter,
+        &stage(),
     };
     return definition;
 }

@@ -1,7 +1,6 @@
-#include "core/calculators/linearizzato.h"
+#include "core/calculators/linearizzato/linearizzato.h"
 
 #include "core/calculators/messages.h"
-#include "core/standard/stage_adapters.h"
 
 namespace velandra::linearizzato {
 
@@ -29,7 +28,7 @@ const CalculatorDefinition& calculator()
             {[](Variables& v) { v[Vo] = -(v[E] * v[DR] / (v[R1] * 1000.0 + v[Ro])) * 1000.0; }},
         },
         {{Vo, "Vo", "mV"}, {R1, "R1", "kohm"}},
-        &standard::linearizzatoAdapter,
+        &stage(),
     };
     return definition;
 }

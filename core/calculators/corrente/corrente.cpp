@@ -1,7 +1,6 @@
-#include "core/calculators/corrente.h"
+#include "core/calculators/corrente/corrente.h"
 
 #include "core/calculators/messages.h"
-#include "core/standard/stage_adapters.h"
 
 namespace velandra::corrente {
 
@@ -26,7 +25,7 @@ const CalculatorDefinition& calculator()
             {[](Variables& v) { v[R1] = v[Vref] / v[Ioff]; }},
         },
         {{R, "R", "kohm"}, {R1, "R1", "kohm"}},
-        &standard::correnteAdapter,
+        &stage(),
     };
     return definition;
 }

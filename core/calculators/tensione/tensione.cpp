@@ -1,7 +1,6 @@
-#include "core/calculators/tensione.h"
+#include "core/calculators/tensione/tensione.h"
 
 #include "core/calculators/messages.h"
-#include "core/standard/stage_adapters.h"
 
 namespace velandra::tensione {
 
@@ -23,7 +22,7 @@ const CalculatorDefinition& calculator()
             {[](Variables& v) { v[E] = ((v[X] + 1.0) * v[Vmax] - v[Vomax]) / v[X]; }},
         },
         {{X, "R2/R1", ""}, {E, "E", "V"}},
-        &standard::tensioneAdapter,
+        &stage(),
     };
     return definition;
 }
