@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <stdexcept>
 #include <utility>
@@ -57,14 +58,13 @@ PartChoice single(const SeriesLadder& ladder, double seriesValue)
 }
 
 // The nearest value on its own, on a log scale and the lower on a tie, as nearestValue gives it: a part no search
-// chooses, or where no design gives outputs that are finite numbers.
+// chooses, or where no design gives outputs that are finite numbers. Nearer on a log scale is the smaller ratio.
 PartChoice nearestChoice(Series series, double exact)
 {
     const SeriesLadder ladder(series);
     const long below = ladder.floorIndex(exact);
-    const double down = std::abs(std::log(ladder.value(below) / exact));
-    const double up = std::abs(std::log(ladder.value(below + 1) / exact));
-    return singleChoice(ladder, up < down ? below + 1 : below);
+    const bool up = ladder.value(below + 1) / exact < exact / ladder.value(below);
+    return singleChoice(ladder, up ? below + 1 : below);
 }
 
 // The value of one resistor or of a pair nearest `exact` on a log scale, the rounder on a tie.
@@ -85,13 +85,14 @@ PartChoice nearestPairChoice(Series series, double exact)
 // figure of them, nor of their bands, means anything.
 class Conditioning {
 public:
-    // One output: the sum of the sizes of its terms, against the span its error is printed with.
+    // One output: the sum of the sizes of its terms, against the span its error is printed with. The name must
+    // outlive the check.
     void add(const std::string& output, double terms, double span)
     {
         const double amplification = std::abs(terms) / std::abs(span);
         if (std::isfinite(amplification) && amplification > worst_) {
             worst_ = amplification;
-            output_ = output;
+            output_ = &output;
         }
     }
 
@@ -101,7 +102,7 @@ public:
         if (!(kRoundings * kUnitRoundoff * worst_ > kPrinted) || design.outputs.empty())
             return;
         const int power = static_cast<int>(std::floor(std::log10(worst_)));
-        design.notes.push_back("Progetto mal condizionato: " + output_ +
+        design.notes.push_back("Progetto mal condizionato: " + *output_ +
                                " dipende dalla piccola differenza di termini circa 10^" + std::to_string(power) +
                                " volte più grandi del suo span, e il solo arrotondamento dei dati la sposta oltre "
                                "la precisione con cui è scritta; uscite e bande non sono calcolabili.");
@@ -115,7 +116,7 @@ private:
     static constexpr double kPrinted = 1e-4;
 
     double worst_ = 0;
-    std::string output_;
+    const std::string* output_ = nullptr;
 };
 
 // The figures of a stage at position values the search changes part by part, and the worst output error they
@@ -127,67 +128,48 @@ public:
         if (stage.positions.size() > kMaxPositions || stage.figures.size() > kMaxFigures ||
             stage.outputs.size() > kMaxOutputs)
             throw std::length_error("stadio con troppe resistenze o uscite");
-        stage.positionValues({}, positions_);
-        positionCount_ = stage.positions.size();
-        figureCount_ = stage.figures.size();
-        min_ = stage.sensor.min;
-        max_ = stage.sensor.max;
+        stage.positionValues({}, table_.positions);
+        table_.positionCount = stage.positions.size();
+        table_.figureCount = stage.figures.size();
+        table_.min = stage.sensor.min;
+        table_.max = stage.sensor.max;
         for (const StageOutput& output : stage.outputs) {
             const Measure& measure = stage.measureOf(output);
-            (measure.end == SensorEnd::Min ? needMin_ : needMax_) = true;
-            // Without a span, the error is weighed in the output's own unit.
-            outputs_[count_++] = {measure.figure, measure.end, measure.scale, output.wanted,
-                                  output.span > 0 ? output.span : 1};
+            (measure.end == SensorEnd::Min ? table_.needMin : table_.needMax) = true;
+            const double span = output.span > 0 ? output.span : 1;
+            // Multiplying is quicker than dividing, where the inverse of the span is a normal number.
+            const double perSpan = std::isnormal(1 / span) ? 1 / span : 0;
+            table_.outputs[table_.outputCount++] = {measure.figure, measure.end, measure.scale,
+                                                    output.wanted,  span,        perSpan};
         }
     }
 
-    // The positions a part fills, as the search sets them for each candidate.
-    struct Places {
-        std::array<std::uint8_t, kMaxPositions> position{};
-        std::size_t count = 0;
-    };
-
-    Places placesOf(const PartSpec& part) const
+    static SearchTable::Places placesOf(const PartSpec& part)
     {
-        Places places;
+        SearchTable::Places places;
         for (const std::size_t p : part.positions)
             places.position.at(places.count++) = static_cast<std::uint8_t>(p);
         return places;
     }
 
-    void set(const PartSpec& part, double value)
-    {
-        for (const std::size_t position : part.positions)
-            positions_[position] = value;
-    }
+    void set(const PartSpec& part, double value) { table_.set(placesOf(part), value); }
 
-    void set(const Places& places, double value)
+    // What the search calls for each candidate, its searched parts filling these places of `search`, a copy of
+    // the table as it stands that the caller keeps while the search runs.
+    CandidateError candidateError(std::span<const SearchTable::Places> searched, std::optional<SearchTable>& kept) const
     {
-        for (std::size_t i = 0; i < places.count; ++i)
-            positions_[places.position[i]] = value;
+        SearchTable& search = kept.emplace(table_);
+        std::ranges::copy(searched, search.searched.begin());
+        if (stage_->candidateError)
+            return stage_->candidateError(search);
+        return [relation = &stage_->relation, table = &search](std::span<const double> values) {
+            return table->worstErrorWith(*relation, values);
+        };
     }
 
     // The largest error of the outputs, each against its span or in its own unit without one; NaN where an
     // output is not a finite number.
-    double worstError() const
-    {
-        std::array<double, kMaxFigures> atMin, atMax;
-        const std::span<const double> positions(positions_.data(), positionCount_);
-        if (needMin_)
-            stage_->relation(positions, min_, std::span<double>(atMin.data(), figureCount_));
-        if (needMax_)
-            stage_->relation(positions, max_, std::span<double>(atMax.data(), figureCount_));
-        double worst = 0;
-        for (std::size_t i = 0; i < count_; ++i) {
-            const Weighed& o = outputs_[i];
-            const double value = (o.end == SensorEnd::Min ? atMin : atMax)[o.figure] * o.scale;
-            const double error = std::abs(value - o.wanted) / o.span;
-            if (!std::isfinite(error))
-                return std::numeric_limits<double>::quiet_NaN();
-            worst = std::max(worst, error);
-        }
-        return worst;
-    }
+    double worstError() const { return table_.worstError(stage_->relation); }
 
     // Every output at the positions as set, with its note where it is not a finite number, and whether rounding
     // alone could move one beyond what it shows.
@@ -199,6 +181,7 @@ public:
         if (stage_->termSizes)
             evaluate(sizes, stage_->termSizes);
         Conditioning conditioning;
+        design.outputs.reserve(stage_->outputs.size());
         for (std::size_t i = 0; i < stage_->outputs.size(); ++i) {
             const StageOutput& o = stage_->outputs[i];
             const Measure& measure = stage_->measureOf(o);
@@ -216,11 +199,6 @@ public:
     }
 
 private:
-    struct Weighed {
-        std::size_t figure;
-        SensorEnd end;
-        double scale, wanted, span;
-    };
     // Filled by the relation before they are read.
     struct Figures {
         std::array<double, kMaxFigures> min, max;
@@ -229,21 +207,16 @@ private:
 
     void evaluate(Figures& figures, const Relation& relation) const
     {
-        const std::span<const double> positions(positions_.data(), stage_->positions.size());
-        const std::size_t count = stage_->figures.size();
-        if (needMin_)
-            relation(positions, stage_->sensor.min, std::span<double>(figures.min.data(), count));
-        if (needMax_)
-            relation(positions, stage_->sensor.max, std::span<double>(figures.max.data(), count));
+        const std::span<const double> positions(table_.positions.data(), table_.positionCount);
+        if (table_.needMin)
+            relation(positions, table_.min, std::span<double>(figures.min.data(), table_.figureCount));
+        if (table_.needMax)
+            relation(positions, table_.max, std::span<double>(figures.max.data(), table_.figureCount));
     }
     void evaluate(Figures& figures) const { evaluate(figures, stage_->relation); }
 
     const Stage* stage_;
-    std::array<double, kMaxPositions> positions_;
-    std::array<Weighed, kMaxOutputs> outputs_;
-    std::size_t count_ = 0, positionCount_ = 0, figureCount_ = 0;
-    double min_ = 0, max_ = 0;
-    bool needMin_ = false, needMax_ = false;
+    SearchTable table_;
 };
 
 // The parts a stage may have.
@@ -264,7 +237,7 @@ public:
         if (stage.parts.size() > chosen_.size() || stage.hints.parts.size() > searched_.size())
             throw std::length_error("stadio con troppe parti");
         for (std::size_t k = 0; k < stage.hints.parts.size(); ++k)
-            searched_[k] = evaluator_.placesOf(stage.parts.at(stage.hints.parts[k]));
+            searched_[k] = Evaluator::placesOf(stage.parts.at(stage.hints.parts[k]));
     }
 
     // Fixed and nearest parts: a series value of their own, the search's other parts set around them. With
@@ -308,7 +281,7 @@ public:
         problem.parts = hints.parts.size();
         for (std::size_t k = 0; k < hints.parts.size(); ++k)
             problem.exact[k] = stage_->parts[hints.parts[k]].exact;
-        problem.worstError = [this](std::span<const double> values) { return errorAt(values); };
+        problem.worstError = candidateError();
         problem.ideal = hints.ideal;
         problem.bound = hints.bound;
         problem.firstReach = hints.firstReach;
@@ -352,7 +325,12 @@ public:
                 continue;
             const PartSpec& spec = stage_->parts[i];
             const auto& [choice, exact] = *chosen_[i];
-            Part part{spec.name, choice.value, exact, "kohm", choice.value / exact - 1};
+            Part& part = parts.emplace_back();
+            part.name = spec.name;
+            part.value = choice.value;
+            part.exact = exact;
+            part.unit = "kohm";
+            part.error = choice.value / exact - 1;
             if (choice.paired())
                 part.combination = Combination{choice.join, choice.first, choice.second};
             part.role = spec.role;
@@ -361,17 +339,14 @@ public:
             for (const std::size_t p : spec.positions)
                 part.positions.push_back(stage_->positions[p].name);
             part.description = spec.description;
-            parts.push_back(std::move(part));
         }
         return parts;
     }
 
 private:
-    double errorAt(std::span<const double> values)
+    CandidateError candidateError()
     {
-        for (std::size_t k = 0; k < values.size(); ++k)
-            evaluator_.set(searched_[k], values[k]);
-        return evaluator_.worstError();
+        return evaluator_.candidateError(std::span(searched_.data(), stage_->hints.parts.size()), search_);
     }
 
     void place(std::size_t part, const PartChoice& choice, double exact)
@@ -430,7 +405,7 @@ private:
         JointProblem problem;
         problem.parts = 2;
         problem.exact = {pair.r1, pair.r1 * ratio};
-        problem.worstError = [this](std::span<const double> values) { return errorAt(values); };
+        problem.worstError = candidateError();
         problem.ratio = ratio;
         problem.seed = std::array{single(ladder, pair.r1), single(ladder, pair.r2)};
         const JointChoice choice = chooseJointly(problem, series_, limit_);
@@ -445,7 +420,8 @@ private:
     std::optional<double> limit_;
     std::array<std::optional<Chosen>, kMaxParts> chosen_;
     Evaluator evaluator_;
-    std::array<Evaluator::Places, kMaxJointParts> searched_{}; // the positions of each searched part
+    std::array<SearchTable::Places, kMaxJointParts> searched_{}; // the positions of each searched part
+    std::optional<SearchTable> search_; // what the search's candidates are weighed on, while it runs
 };
 
 // After the outputs are in: says so when the limit asked for is out of reach.
@@ -482,14 +458,13 @@ Design chooseParts(const Stage& exact, Series series, std::optional<double> maxE
     return design;
 }
 
-std::optional<Stage> withParts(const Stage& exact, const Design& design)
+bool fitParts(Stage& stage, const Design& design)
 {
-    if (design.illConditioned || design.parts.size() != exact.parts.size())
-        return std::nullopt;
-    Stage stage = exact;
-    for (std::size_t i = 0; i < exact.parts.size(); ++i) {
+    if (design.illConditioned || design.parts.size() != stage.parts.size())
+        return false;
+    for (std::size_t i = 0; i < stage.parts.size(); ++i) {
         const Part& part = design.parts[i];
-        for (const std::size_t p : exact.parts[i].positions) {
+        for (const std::size_t p : stage.parts[i].positions) {
             if (const auto& pair = part.combination) {
                 fillWithPair(stage, stage.positions[p].name, pair->first, pair->second, pair->join);
                 continue;
@@ -499,6 +474,14 @@ std::optional<Stage> withParts(const Stage& exact, const Design& design)
                     r.value = part.value;
         }
     }
+    return true;
+}
+
+std::optional<Stage> withParts(const Stage& exact, const Design& design)
+{
+    std::optional<Stage> stage = exact;
+    if (!fitParts(*stage, design))
+        return std::nullopt;
     return stage;
 }
 

@@ -26,5 +26,7 @@ Design chooseParts(const Stage& exact, Series series, std::optional<double> maxE
 // resistors filling each of its positions with both; nullopt when a part got no standard value or the design
 // is ill-conditioned.
 std::optional<Stage> withParts(const Stage& exact, const Design& design);
+// The same in place; false, and the stage as it was, for a design withParts gives no stage of.
+bool fitParts(Stage& stage, const Design& design);
 
 } // namespace velandra::standard

@@ -4,6 +4,7 @@
 #include <array>
 #include <cctype>
 #include <cmath>
+#include <utility>
 
 #include "core/standard/choose_parts.h"
 #include "core/standard/number_text.h"
@@ -28,23 +29,25 @@ double amplifiedOutput(const Stage& bridge)
     return figures[bridge.amplified.value_or(0)];
 }
 
-// Rin and Rf from the series, chosen for Vout alone with the bridge's parts as they are.
-void withStandardPair(InvertingStage& inverting, const Stage& combined, Series series,
-                      std::optional<double> maxErrorPercent)
+// Rin and Rf from the series, chosen for Vout alone with the bridge's parts as they are: the search sees the
+// two parts and Vout(DR) only, the stage then gets all of them back.
+void withStandardPair(InvertingStage& inverting, Stage combined, Series series, std::optional<double> maxErrorPercent)
 {
-    Stage search = combined;
-    const std::size_t rin = combined.parts.size() - 2, rf = rin + 1;
-    search.parts = {combined.parts[rin], combined.parts[rf]};
-    search.hints.parts = {0, 1};
-    search.outputs = {combined.outputs.back()};
-    search.voltages.clear();
-    inverting.design = chooseParts(search, series, maxErrorPercent);
-    inverting.stage = withParts(search, inverting.design);
-    if (!inverting.stage)
+    std::vector<PartSpec> parts = std::move(combined.parts);
+    std::vector<StageOutput> outputs = std::move(combined.outputs);
+    const SearchHints hints = combined.hints;
+    combined.parts = {parts[parts.size() - 2], parts.back()};
+    combined.hints.parts = {0, 1};
+    combined.outputs = {outputs.back()};
+    const std::vector<Voltage> voltages = std::exchange(combined.voltages, {});
+    inverting.design = chooseParts(combined, series, maxErrorPercent);
+    if (!fitParts(combined, inverting.design))
         return;
-    inverting.stage->outputs = combined.outputs;
-    inverting.stage->parts = combined.parts;
-    inverting.stage->hints = combined.hints;
+    combined.parts = std::move(parts);
+    combined.outputs = std::move(outputs);
+    combined.hints = hints;
+    combined.voltages = voltages;
+    inverting.stage = std::move(combined);
 }
 
 } // namespace
@@ -72,11 +75,11 @@ Stage withInvertingStage(const Stage& bridge, double rin, double rf, double full
     stage.hints = {{rinPart, rinPart + 1}, rf / rin, {}, {}, kPartWindow};
     stage.amplified = vout;
     // The bridge's op-amp drives Rin; the + input is grounded.
-    stage.relation = [base = bridge.relation, first, vo, vout](std::span<const double> p, double sensor,
-                                                               std::span<double> out) {
+    setRelation(stage, [base = bridge.relation, first, vo, vout](std::span<const double> p, double sensor,
+                                                                 std::span<double> out) {
         base(p, sensor, out);
         out[vout] = -p[first + 1] / p[first] * out[vo];
-    };
+    });
     if (bridge.termSizes)
         stage.termSizes = [base = bridge.termSizes, first, vo, vout](std::span<const double> p, double sensor,
                                                                      std::span<double> sizes) {
@@ -117,7 +120,7 @@ InvertingStage designInverting(const Stage& bridge, double fullScale, std::optio
 
     Stage stage = withInvertingStage(bridge, kExactRin, kExactRin * inverting.gain, fullScale);
     if (series) {
-        withStandardPair(inverting, stage, *series, maxErrorPercent);
+        withStandardPair(inverting, std::move(stage), *series, maxErrorPercent);
         return inverting;
     }
     const StageOutput& output = stage.outputs.back();

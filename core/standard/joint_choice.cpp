@@ -51,6 +51,20 @@ double decadeScale(long decade)
     return std::pow(10.0, static_cast<double>(decade));
 }
 
+// The decade of a target inside the normal doubles, 10^decade <= target < 10^(decade + 1) as decadeScale writes
+// them: from its binary exponent, without a logarithm, as the search asks for thousands.
+long decadeOf(double target)
+{
+    int exponent = 0;
+    std::frexp(target, &exponent); // target = m*2^exponent, m in [0.5, 1)
+    auto decade = static_cast<long>(std::floor((exponent - 1) * 0.30102999566398120)); // log10(2)
+    while (decadeScale(decade) > target)
+        --decade;
+    while (decadeScale(decade + 1) <= target)
+        ++decade;
+    return decade;
+}
+
 using Entry = PartLadder::Entry;
 
 void addPair(std::vector<Entry>& entries, const SeriesLadder& ladder, long main, long trim, Join join)
@@ -111,14 +125,34 @@ const std::vector<Entry>& partTable(Series series, bool pairs)
     return tables[slot];
 }
 
-// Index range [low, high] of the values from exact / below to exact * above.
-std::pair<long, long> window(const PartLadder& ladder, double exact, double below, double above)
+// The index of the largest value not above target, target being `factor` times smaller (direction -1) or larger
+// (+1) than the value at index `near`: where the factor is a power of ten, as many decades away, found from there
+// in a step or two.
+long floorNear(const PartLadder& ladder, double target, long near, double factor, long direction)
 {
+    constexpr long kTable = 40;
+    for (long k = 0; k <= kTable; ++k)
+        if (decadeScale(k) == factor)
+            return ladder.floorIndex(target, near + direction * k * ladder.perDecade());
+    return ladder.floorIndex(target);
+}
+
+// The values of a part searched around its exact value.
+struct Window {
+    long low = 0, high = 0; // index range of the values from exact / below to exact * above
+    long floor = 0;         // index of the largest value not above exact
+};
+
+Window window(const PartLadder& ladder, double exact, double below, double above)
+{
+    Window w;
+    w.floor = ladder.floorIndex(inside(exact));
     const double lowest = inside(exact / below);
-    long low = ladder.floorIndex(lowest);
-    if (ladder.value(low) < lowest)
-        ++low;
-    return {low, std::max(low, ladder.floorIndex(inside(exact * above)))};
+    w.low = floorNear(ladder, lowest, w.floor, below, -1);
+    if (ladder.value(w.low) < lowest)
+        ++w.low;
+    w.high = std::max(w.low, floorNear(ladder, inside(exact * above), w.floor, above, 1));
+    return w;
 }
 
 bool rounder(int resistors, int digits, int otherResistors, int otherDigits)
@@ -262,7 +296,7 @@ private:
 
     // How far a part is searched each side of its exact value: kPartWindow for single values, kPairWindow
     // for pairs.
-    std::pair<long, long> partWindow(const PartLadder& ladder, double exact, double below = kPartWindow) const
+    Window partWindow(const PartLadder& ladder, double exact, double below = kPartWindow) const
     {
         if (isPairs(ladder))
             return window(ladder, exact, kPairWindow, kPairWindow);
@@ -275,8 +309,7 @@ private:
         const double exact = problem_.exact[0];
         if (!finitePositive(exact))
             return;
-        const auto [low, high] = partWindow(ladder, exact);
-        const long floor = ladder.floorIndex(inside(exact));
+        const auto [low, high, floor] = partWindow(ladder, exact);
         for (long i = std::max(low, floor - 1); i <= std::min(high, floor + 2); ++i)
             consider({ladder.choice(i), PartChoice{}});
     }
@@ -310,18 +343,17 @@ private:
         const double exact = problem_.exact[0];
         if (!finitePositive(exact) || !finitePositive(problem_.exact[1]))
             return;
-        const auto [low, high] = partWindow(first, exact, problem_.firstReach);
-        const auto [secondLow, secondHigh] = partWindow(second, problem_.exact[1]);
+        const auto [low, high, exactFloor] = partWindow(first, exact, problem_.firstReach);
+        const auto [secondLow, secondHigh, start] = partWindow(second, problem_.exact[1]);
         const auto boundAt = [&](long i) {
             if (i < low || i > high)
                 return std::numeric_limits<double>::infinity();
             const double bound = problem_.bound(first.value(i));
             return std::isnan(bound) ? 0.0 : bound;
         };
-        long down = std::clamp(first.floorIndex(inside(exact)), low - 1, high);
+        long down = std::clamp(exactFloor, low - 1, high);
         long up = down + 1;
         double downBound = boundAt(down), upBound = boundAt(up);
-        const long start = second.floorIndex(inside(problem_.exact[1]));
         SecondPart below{second, secondLow, secondHigh, start}, above{second, secondLow, secondHigh, start};
         while (true) {
             const bool goDown = downBound <= upBound;
@@ -434,8 +466,7 @@ int PartLadder::digits(long index) const
 long PartLadder::floorIndex(double target) const
 {
     target = inside(target);
-    // log10 may round across a power of ten; the comparisons below set it right.
-    const long decade = static_cast<long>(std::floor(std::log10(target)));
+    const long decade = decadeOf(target);
     const double scale = decadeScale(decade);
     const auto above = std::upper_bound(entries_->begin(), entries_->end(), target,
                                         [scale](double t, const Entry& e) { return t < e.value * scale; });

@@ -6,11 +6,13 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/circuit/circuit.h"
 #include "core/standard/design.h"
 #include "core/standard/joint_choice.h"
+#include "core/standard/search_table.h"
 
 // A calculator's stage as one description that every figure is read from: the
 // circuit (its positions, sources and op-amps), the figures the relation gives,
@@ -31,11 +33,8 @@ inline constexpr double kDefaultCommonMode = 2.5;
 // Exact ratios are drawn with their reference at this value, in kohm.
 inline constexpr double kExactReference = 10.0;
 
-// Limits that keep every evaluation on the stack and the corners in 32 bits.
-inline constexpr std::size_t kMaxPositions = 16;
+// Limits that keep the corners of a band in 32 bits.
 inline constexpr std::size_t kMaxResistors = 20;
-inline constexpr std::size_t kMaxFigures = 8;
-inline constexpr std::size_t kMaxOutputs = 8;
 
 // A resistor of the schematic, between two nodes of the circuit. It is filled by
 // one physical resistor, or by two joined in series or in parallel.
@@ -61,8 +60,6 @@ struct Figure {
     std::string element;     // the source whose current (mA) it is; empty for a voltage
     bool opAmpOutput = true; // checked against the supply
 };
-
-enum class SensorEnd { Min, Max };
 
 // The sensor quantity, stepped from min to max.
 struct Sensor {
@@ -125,6 +122,8 @@ struct SearchHints {
 
 // Every figure from the value of every position (kohm) and the sensor quantity.
 using Relation = std::function<void(std::span<const double> positions, double sensor, std::span<double> figures)>;
+// The worst output error of a candidate of the search, from its values of the searched parts.
+using CandidateError = std::function<double(std::span<const double> values)>;
 
 struct Stage {
     // The netlist's first lines: what the stage is and how its output follows.
@@ -144,6 +143,10 @@ struct Stage {
     // The figure an inverting stage after this one amplifies; none without one.
     std::optional<std::size_t> amplified;
     Relation relation;
+    // What the search calls for each candidate: the relation compiled into the loop of a table the caller keeps
+    // for the search; set with the relation by setRelation. None: the search reads the relation through its
+    // std::function.
+    std::function<CandidateError(SearchTable& table)> candidateError;
     // The sum of the sizes of the terms each figure is computed from, in its unit, where they may cancel;
     // 0 where they all have one sign. None: no figure of the stage cancels.
     Relation termSizes;
@@ -163,6 +166,21 @@ struct Stage {
     // The whole circuit: the network and every resistor as its own element, a series pair through an inner node.
     circuit::Circuit circuit() const;
 };
+
+// Sets the stage's relation from what gives every figure at one sensor value:
+// atPoint(positions, sensor, figures).
+template <class AtPoint>
+void setRelation(Stage& stage, AtPoint atPoint)
+{
+    // The candidate holds two pointers, so std::function keeps it without allocating: this one's copy of
+    // atPoint, which lives as long as the stage, and the caller's table.
+    stage.candidateError = [atPoint](SearchTable& table) {
+        return CandidateError([relation = &atPoint, search = &table](std::span<const double> values) {
+            return search->worstErrorWith(*relation, values);
+        });
+    };
+    stage.relation = std::move(atPoint);
+}
 
 // Fills a position with two resistors joined in series or in parallel, named "<position>_1" and
 // "<position>_2". Throws std::invalid_argument for an unknown position or beyond kMaxResistors.

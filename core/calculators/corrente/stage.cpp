@@ -80,9 +80,9 @@ Stage build(const PressOutcome& v, const StageContext&)
     stage.parts = {{"R", {0}, PartRole::Searched, v[R]}, {"R1", {1}, PartRole::Searched, v[R1]}};
     stage.hints = hints(imin, imax, vomin, vomax, vref, v[R]);
     // KCL at the inverting input, held at 0 V: Vref/R1 + Vo/R = I.
-    stage.relation = [vref](std::span<const double> p, double i, std::span<double> out) {
+    setRelation(stage, [vref](std::span<const double> p, double i, std::span<double> out) {
         out[0] = p[0] * (i - vref / p[1]);
-    };
+    });
     stage.termSizes = [vref](std::span<const double> p, double i, std::span<double> sizes) {
         sizes[0] = std::abs(p[0] * i) + std::abs(p[0] * vref / p[1]);
     };

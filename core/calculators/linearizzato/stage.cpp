@@ -49,12 +49,14 @@ Stage build(const PressOutcome& v, const StageContext&)
     stage.amplified = 0;
     // Ohm and ampere throughout: the + input sits at Vp, the inverting input follows it, and the current
     // through R1a flows on through the sensor.
-    stage.relation = [ro, e](std::span<const double> p, double deltaR, std::span<double> out) {
-        const double plus = e * p[kRo] / (p[kR1b] + p[kRo]);
-        const double amperes = (e - plus) / (p[kR1a] * 1000);
+    setRelation(stage, [ro, e](std::span<const double> p, double deltaR, std::span<double> out) {
+        const double divider = p[kR1b] + p[kRo];
+        const double plus = e * p[kRo] / divider;
+        // E - Vp = E*R1b/(R1b + Ro).
+        const double amperes = e * p[kR1b] / (divider * p[kR1a] * 1000);
         out[0] = plus - amperes * (ro + deltaR);
         out[1] = amperes * 1000;
-    };
+    });
     // Vo is Vp less the sensor's drop, nearly as large where ΔR is small beside Ro; the current's sum R1 + Ro
     // is a difference only for a negative Ro.
     stage.termSizes = [ro, e](std::span<const double> p, double deltaR, std::span<double> sizes) {

@@ -60,7 +60,7 @@ Stage build(const PressOutcome& v, const StageContext& context)
     // With the difference stage balanced, Vo = Vd*(1 + 2*R2/R1) follows R2/R1 alone.
     stage.hints.parts = {0, 1};
     stage.hints.ratio = v[X];
-    stage.relation = [commonMode](std::span<const double> p, double vd, std::span<double> out) {
+    setRelation(stage, [commonMode](std::span<const double> p, double vd, std::span<double> out) {
         // Each inverting input follows its bridge side, so Vd/R1 flows through R1, R2a and R2b.
         const double current = vd / p[kR1];
         const double v1 = commonMode + vd / 2 + p[kR2a] * current;
@@ -69,7 +69,7 @@ Stage build(const PressOutcome& v, const StageContext& context)
         out[0] = plus + (plus - v2) * p[kRd] / p[kRc];
         out[1] = v1;
         out[2] = v2;
-    };
+    });
     // The difference stage takes the common mode out of Vo: with a large one, Vo is what is left of it.
     stage.termSizes = [commonMode](std::span<const double> p, double vd, std::span<double> sizes) {
         const double current = std::abs(vd / p[kR1]);

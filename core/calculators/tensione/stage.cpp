@@ -39,9 +39,8 @@ Stage build(const PressOutcome& v, const StageContext&)
     stage.hints.ratio = v[X];
     stage.voltages = {{"E", e, "V", "tensione di riferimento da fornire"}};
     // The inverting input follows V; R2 carries the current (V - E)/R1.
-    stage.relation = [e](std::span<const double> p, double x, std::span<double> out) {
-        out[0] = x + (x - e) * p[1] / p[0];
-    };
+    setRelation(
+        stage, [e](std::span<const double> p, double x, std::span<double> out) { out[0] = x + (x - e) * p[1] / p[0]; });
     stage.termSizes = [e](std::span<const double> p, double x, std::span<double> sizes) {
         const double ratio = p[1] / p[0];
         sizes[0] = std::abs(x) * (1 + ratio) + std::abs(e * ratio);
