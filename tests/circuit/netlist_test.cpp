@@ -161,6 +161,41 @@ TEST(StageDeckText, RunsWithoutControlBlockAndEnds)
     EXPECT_NEAR(run.printed.at("vo_max"), 75.75 * (0.333 - 5 / 18.39), 1e-5);
 }
 
+// A circuit copied element by element, as a stage builds its whole circuit from its network: every value of
+// every slot and the explaining line come along, and the deck writes that line just before its element.
+TEST(StageDeckText, CopiedElementsKeepTheirValuesAndComments)
+{
+    Circuit network;
+    network.comment("riferimento");
+    network.voltageSource("Vref", "ref", "0", 5);
+    network.opAmp("A1", "0", "inv", "out");
+    network.set("A1", 2e-3, Slot::Offset);
+    network.set("A1", 1e-4, Slot::BiasMinus);
+    Circuit whole;
+    for (const Element& element : network.elements())
+        whole.append(element);
+    whole.resistor("R1", "ref", "inv", 10);
+    whole.resistor("R2", "inv", "out", 20);
+    ASSERT_EQ(whole.elements().size(), 4u);
+    for (std::size_t slot = 0; slot < kSlots; ++slot) {
+        EXPECT_EQ(whole.find("A1")->values[slot].base, network.find("A1")->values[slot].base) << slot;
+        EXPECT_EQ(whole.find("A1")->values[slot].slope, network.find("A1")->values[slot].slope) << slot;
+    }
+    EXPECT_EQ(whole.find("Vref")->comment, "riferimento");
+    EXPECT_TRUE(whole.find("R1")->comment.empty()) << "a comment goes with one element only";
+    EXPECT_THROW(whole.append(*network.find("Vref")), std::invalid_argument);
+
+    const std::string deck = Netlist(whole, {0, 1}, "t").text();
+    EXPECT_NE(deck.find("* riferimento\nVref ref 0 DC 5\n"), std::string::npos) << deck;
+    // -Vref/R1*R2 with the offset's and the bias's share: the same solve as the network built in one piece.
+    Circuit direct = network;
+    direct.resistor("R1", "ref", "inv", 10);
+    direct.resistor("R2", "inv", "out", 20);
+    const Compiled copied(whole), built(direct);
+    EXPECT_DOUBLE_EQ(copied.solve(0).voltage("out"), built.solve(0).voltage("out"));
+    EXPECT_NEAR(copied.solve(0).voltage("out"), -10 + 2e-3 * 3 + 1e-4 * 20, 1e-12);
+}
+
 TEST(DeckRefuses, WhatNgspiceWouldMisread)
 {
     const SensorRange range{0, 1};

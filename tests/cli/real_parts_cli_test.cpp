@@ -2,6 +2,7 @@
 // the inverting stage, as a script reads them (JSON and CSV), and their usage errors.
 
 #include "process_run.h"
+#include "tests/standard/ngspice_run.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -10,6 +11,8 @@
 #include <map>
 #include <set>
 #include <sstream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -106,6 +109,131 @@ TEST(CliInvertingStage, ShortfallNoteInJson)
     const json& notes = report.at("inverting_stage").at("notes");
     ASSERT_EQ(notes.size(), 1u);
     EXPECT_NE(notes.at(0).get<std::string>().find("Nessuna scelta"), std::string::npos);
+}
+
+// Every resistor of the stage is a part to buy: listed with the positions it fills and how many of it, and
+// each physical resistor with the netlist's name for it.
+TEST(CliParts, EveryResistorOfTheStageIsListed)
+{
+    const struct {
+        std::string arguments;
+        std::vector<std::tuple<std::string, std::string, std::vector<std::string>>> parts; // name, role, positions
+        std::vector<std::string> resistors;
+        std::vector<std::string> voltages;
+    } cases[] = {
+        {"ponte --serie E96",
+         {{"R1", "reference", {"R1"}}, {"R2", "searched", {"R2a", "R2b"}}, {"R", "fixed", {"Ra", "Rb", "Rc", "Rd"}}},
+         {"R1", "R2a", "R2b", "Ra", "Rb", "Rc", "Rd"},
+         {}},
+        {"linearizzato --serie E24 --tolleranza 1",
+         {{"R1", "searched", {"R1a", "R1b"}}, {"Ro", "nearest", {"Ro"}}},
+         {"R1a", "R1b", "Ro"},
+         {}},
+        {"corrente --serie E24 --errore-max 0.1",
+         {{"R", "searched", {"R"}}, {"R1", "searched", {"R1"}}},
+         {"R_1", "R_2", "R1_1", "R1_2"},
+         {}},
+        {"tensione --serie E24", {{"R1", "reference", {"R1"}}, {"R2", "searched", {"R2"}}}, {"R1", "R2"}, {"E"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        const json standard = runJson(c.arguments).at("standard");
+        std::vector<std::tuple<std::string, std::string, std::vector<std::string>>> parts;
+        for (const json& part : standard.at("parts")) {
+            parts.emplace_back(part.at("name"), part.at("role"), part.at("positions"));
+            EXPECT_EQ(part.at("quantity").get<std::size_t>(), part.at("positions").size());
+            // The keys scripts read today stay.
+            for (const char* key : {"value", "unit", "error"})
+                EXPECT_TRUE(part.contains(key)) << key;
+        }
+        EXPECT_EQ(parts, c.parts);
+        std::vector<std::string> resistors, voltages;
+        for (const json& resistor : standard.at("resistors"))
+            resistors.push_back(resistor.at("name"));
+        for (const json& voltage : standard.at("voltages"))
+            voltages.push_back(voltage.at("name"));
+        EXPECT_EQ(resistors, c.resistors);
+        EXPECT_EQ(voltages, c.voltages);
+    }
+    // The text lists them as well: the two arms R1 and the Ro beside the sensor.
+    const ProcessRun plain = runCalc("linearizzato --serie E24 --tolleranza 1");
+    EXPECT_NE(plain.out.find("\nR1=24 kohm (+0.00 %), 2 pezzi (R1a, R1b)\nRo=1 kohm (+0.00 %)\n"), std::string::npos)
+        << plain.out;
+}
+
+// The names the netlist prints, in its order.
+std::vector<std::string> printedNames(const std::string& netlist)
+{
+    std::vector<std::string> names;
+    std::istringstream lines(netlist);
+    for (std::string line; std::getline(lines, line);)
+        if (line.starts_with("let "))
+            names.push_back(line.substr(4, line.find(' ', 4) - 4));
+    return names;
+}
+
+// A script that reads vo_0 or vo_dr finds it whatever options the netlist was written with; a band adds its ends.
+TEST(CliNetlist, SameMeasureNamesWhateverTheOptions)
+{
+    const struct {
+        std::string sensor;
+        std::vector<std::string> names;
+        std::vector<std::string> options;
+    } cases[] = {
+        {"ponte",
+         {"vo_0", "vo_vdmax"},
+         {"", "--serie E24", "--serie E24 --modo-comune 2.6", "--serie E24 --errore-max 0.01"}},
+        {"linearizzato", {"vo_ro", "vo_dr", "vo_dr_mv", "i_ma"}, {"", "--serie E24", "--serie E96 --errore-max 0.1"}},
+        {"corrente", {"vo_imin", "vo_imax"}, {"", "--serie E24", "--serie E24 --errore-max 0.1"}},
+        {"tensione", {"vo_vmin", "vo_vmax"}, {"", "--serie E12"}},
+    };
+    for (const auto& c : cases)
+        for (const std::string& options : c.options) {
+            SCOPED_TRACE(c.sensor + " " + options);
+            const ProcessRun run = runCalc(c.sensor + " " + options + " --spice -");
+            ASSERT_EQ(run.exitCode, 0) << run.err;
+            EXPECT_EQ(printedNames(run.out), c.names);
+            const ProcessRun band = runCalc(c.sensor + " " + options + " --serie E24 --tolleranza 1 --spice -");
+            const std::vector<std::string> withBand = printedNames(band.out);
+            ASSERT_GT(withBand.size(), c.names.size());
+            EXPECT_TRUE(std::equal(c.names.begin(), c.names.end(), withBand.begin())) << band.out;
+        }
+}
+
+// The band the report prints is the one ngspice gives on the program's own netlist, every resistor at the
+// corner that gives each end: for the linearized bridge Ro too.
+TEST(CliNetlist, BandsAreTheSimulatedOnes)
+{
+    std::optional<velandra::testing::fs::path> ngspice;
+    VELANDRA_REQUIRE_NGSPICE(ngspice);
+    for (const std::string arguments :
+         {"linearizzato --serie E24 --tolleranza 1", "ponte --serie E96 --tolleranza 1 --modo-comune 2.6",
+          "corrente --serie E24 --errore-max 0.1 --tolleranza 5"}) {
+        SCOPED_TRACE(arguments);
+        const json standard = runJson(arguments).at("standard");
+        const ProcessRun netlist = runCalc(arguments + " --spice -");
+        ASSERT_EQ(netlist.exitCode, 0) << netlist.err;
+        const velandra::testing::Run run = velandra::testing::runNgspice(*ngspice, netlist.out, "band");
+        const std::vector<std::string> names = printedNames(netlist.out);
+        const json& outputs = standard.at("outputs");
+        for (std::size_t i = 0; i < outputs.size(); ++i) {
+            const json& output = outputs.at(i);
+            // The corner runs follow the nominal measures, one pair per output in the report's order.
+            const std::string& minName = names.at(names.size() - 2 * outputs.size() + 2 * i);
+            const std::string measure = minName.substr(0, minName.size() - 4);
+            ASSERT_TRUE(run.measures.contains(measure + "_min") && run.measures.contains(measure)) << run.stdoutText;
+            for (const auto& [name, value] : {std::pair{measure, output.at("value").get<double>()},
+                                              {measure + "_min", output.at("band").at("min").get<double>()},
+                                              {measure + "_max", output.at("band").at("max").get<double>()}})
+                EXPECT_NEAR(run.measures.at(name), value, 1e-8 * std::abs(value)) << name;
+        }
+    }
+    // The linearized bridge's band with Ro at its corners, as derived by hand: R1a at 23.76, R1b at 24.24, Ro at
+    // 0.99 kohm give the lowest Vo(ΔR), the other corners the highest.
+    const json report = runJson("linearizzato --serie E24 --tolleranza 1");
+    const json& bridge = report.at("standard").at("outputs").at(0);
+    EXPECT_NEAR(bridge.at("band").at("min").get<double>(), -83.8248, 1e-4);
+    EXPECT_NEAR(bridge.at("band").at("max").get<double>(), -70.1603, 1e-4);
 }
 
 struct UsageCase {
