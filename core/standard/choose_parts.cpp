@@ -466,7 +466,7 @@ bool fitParts(Stage& stage, const Design& design)
         const Part& part = design.parts[i];
         for (const std::size_t p : stage.parts[i].positions) {
             if (const auto& pair = part.combination) {
-                fillWithPair(stage, stage.positions[p].name, pair->first, pair->second, pair->join);
+                fillWithPair(stage, p, pair->first, pair->second, pair->join);
                 continue;
             }
             for (Resistor& r : stage.resistors)

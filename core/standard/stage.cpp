@@ -106,13 +106,18 @@ void fillWithPair(Stage& stage, std::string_view position, double first, double 
     const std::optional<std::size_t> index = stage.positionIndex(position);
     if (!index)
         throw std::invalid_argument("posizione sconosciuta: " + std::string(position));
-    std::erase_if(stage.resistors, [&](const Resistor& r) { return r.position == *index; });
+    fillWithPair(stage, *index, first, second, join);
+}
+
+void fillWithPair(Stage& stage, std::size_t position, double first, double second, Join join)
+{
+    std::erase_if(stage.resistors, [&](const Resistor& r) { return r.position == position; });
     if (stage.resistors.size() + 2 > kMaxResistors)
         throw std::invalid_argument("troppe resistenze nello stadio");
-    stage.positions[*index].join = join;
-    const std::string name(position);
-    stage.resistors.push_back({name + "_1", first, *index});
-    stage.resistors.push_back({name + "_2", second, *index});
+    Position& filled = stage.positions.at(position);
+    filled.join = join;
+    stage.resistors.push_back({filled.name + "_1", first, position});
+    stage.resistors.push_back({filled.name + "_2", second, position});
 }
 
 std::size_t addPosition(Stage& stage, Position position, double kohm)

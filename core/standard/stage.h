@@ -185,6 +185,8 @@ void setRelation(Stage& stage, AtPoint atPoint)
 // Fills a position with two resistors joined in series or in parallel, named "<position>_1" and
 // "<position>_2". Throws std::invalid_argument for an unknown position or beyond kMaxResistors.
 void fillWithPair(Stage& stage, std::string_view position, double first, double second, Join join);
+// The same for the position at an index of stage.positions.
+void fillWithPair(Stage& stage, std::size_t position, double first, double second, Join join);
 
 // Adds a position with one resistor, returning its index.
 std::size_t addPosition(Stage& stage, Position position, double kohm);
