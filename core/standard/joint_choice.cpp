@@ -312,7 +312,8 @@ private:
             return;
         const auto [low, high] = partWindow(first, exact, problem_.firstReach);
         const auto [secondLow, secondHigh] = partWindow(second, problem_.exact[1]);
-        const auto boundAt = [&](long i) {
+        // Copies: clang 14 cannot capture a structured binding.
+        const auto boundAt = [&, low = low, high = high](long i) {
             if (i < low || i > high)
                 return std::numeric_limits<double>::infinity();
             const double bound = problem_.bound(first.value(i));
