@@ -240,14 +240,14 @@ void TransferChart::plot(const standard::RealPartsReport& report, const QString&
     const standard::RealPartsOptions& options = report.options;
     const standard::TransferCurve& curve = report.invertingTransfer ? *report.invertingTransfer : report.transfer;
     const std::optional<standard::Supply>& supply = options.supply;
-    choices_ =
+    choicesText_ =
         (options.series ? QStringLiteral("serie %1").arg(utf8(std::string(standard::seriesName(*options.series))))
                         : QStringLiteral("valori esatti, senza serie")) +
         QStringLiteral(", ") +
         (options.tolerance ? QStringLiteral("tolleranza %1").arg(tolerancePercent(*options.tolerance, decimal))
                            : QStringLiteral("senza tolleranza"));
     if (report.invertingTransfer && options.fullScale)
-        choices_ +=
+        choicesText_ +=
             QStringLiteral(", stadio invertente con fondo scala %1 V").arg(shortest(*options.fullScale, decimal));
 
     const auto& points = curve.points;
@@ -450,7 +450,7 @@ QString TransferChart::describe(const standard::TransferCurve& curve, const std:
     const auto& first = curve.points.front();
     const auto& last = curve.points.back();
     const QString unit = utf8(curve.outputUnit);
-    auto number = [&](double value) { return formatFixed(value, decimal); };
+    auto number = [&](double value) { return resultText(value, decimal); };
     QStringList parts;
     parts << QStringLiteral("%1 in %2 in funzione di %3 da %4 a %5 %6")
                  .arg(utf8(curve.output), unit, utf8(curve.quantity), number(first.quantity), number(last.quantity),
@@ -475,7 +475,7 @@ QString TransferChart::describe(const standard::TransferCurve& curve, const std:
 
 QString TransferChart::caption(const QString& title) const
 {
-    QString text = QStringLiteral("%1: %2.").arg(title, choices_);
+    QString text = QStringLiteral("%1: %2.").arg(title, choicesText_);
     if (!legendLines_.isEmpty()) {
         QString items = legendLines_.mid(1).join(QStringLiteral("; "));
         if (!items.isEmpty())
