@@ -8,7 +8,6 @@
 #include <QScrollBar>
 #include <QTableWidget>
 
-#include <algorithm>
 #include <cmath>
 
 namespace velandra::ui {
