@@ -850,6 +850,15 @@ private slots:
         QTest::addColumn<QStringList>("edits");
         QTest::addColumn<QString>("output");
         QTest::addColumn<QString>("quoted");
+        QTest::newRow("corrente at Imax above the positive rail")
+            << 0 << QStringList{"negativeRail=0", "positiveRail=4.5"} << "Vo(Imax)"
+            << "arriva a 4.8013 V con I = Imax";
+        QTest::newRow("tensione at Vmin below the negative rail")
+            << 1 << QStringList{"negativeRail=1.1", "positiveRail=12"} << "Vo(Vmin)"
+            << "scende a 0.9856 V con V = Vmin";
+        QTest::newRow("ponte at Vdmax above the positive rail")
+            << 2 << QStringList{"negativeRail=-12", "positiveRail=5"} << "Vo(Vdmax)"
+            << "arriva a 5.1847 V con Vd = Vdmax";
         QTest::newRow("ponte at Vd = 0 below the negative rail")
             << 2 << QStringList{"negativeRail=0.5", "positiveRail=12"} << "Vo(Vd=0)"
             << "scende a -0.0505 V con Vd = 0";
