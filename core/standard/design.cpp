@@ -3,7 +3,6 @@
 #include "core/numbers.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -171,14 +170,6 @@ void addOutput(Design& design, Output output)
         design.notes.push_back(output.name + " non si può ricalcolare: il risultato non è un numero finito.");
 }
 
-// Non-finite and extreme values, which no fixed pattern writes sensibly.
-std::string generalText(double value)
-{
-    char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 6);
-    return std::string(buffer, result.ptr);
-}
-
 std::string localized(std::string text, std::string_view decimal)
 {
     const auto dot = text.find('.');
@@ -188,27 +179,9 @@ std::string localized(std::string text, std::string_view decimal)
 }
 
 // Six significant digits without trailing zeros: 75, 18.2, 3.32, 0.0475.
-std::string partValue(double value)
+std::string partValue(double value, std::string_view decimal)
 {
-    if (!std::isfinite(value) || value == 0)
-        return value == 0 ? "0" : generalText(value);
-    const int decimals = 5 - static_cast<int>(std::floor(std::log10(std::abs(value))));
-    if (decimals > 12)
-        return generalText(value);
-    std::string text = formatFixed(value, std::max(decimals, 0), ".");
-    if (text.find('.') != std::string::npos) {
-        text.erase(text.find_last_not_of('0') + 1);
-        if (text.ends_with('.'))
-            text.pop_back();
-    }
-    return text;
-}
-
-// "+1.23", "-0.07"; no "-0.00".
-std::string signedText(double percent, std::string_view decimal)
-{
-    const std::string text = formatFixed(percent, 2, decimal);
-    return text.starts_with('-') ? text : "+" + text;
+    return formatSignificant(value, 6, decimal);
 }
 
 // Two decimals, more for a small value so three significant digits show, no trailing zeros: "0.1", "0.0225".
@@ -227,8 +200,7 @@ std::string percentText(double percent, std::string_view decimal)
 // A member of a combination, in ohm below 1 kohm: "390 ohm", "18 kohm".
 std::string memberText(double kohm, std::string_view decimal)
 {
-    return kohm < 1 ? localized(partValue(kohm * 1000), decimal) + " ohm"
-                    : localized(partValue(kohm), decimal) + " kohm";
+    return kohm < 1 ? partValue(kohm * 1000, decimal) + " ohm" : partValue(kohm, decimal) + " kohm";
 }
 
 // Whether the outputs can be computed at all. Every input of an output (a typed value, a result of the
@@ -291,7 +263,8 @@ double Design::worstError() const
     return worst;
 }
 
-Output makeOutput(std::string name, std::string point, double value, double wanted, std::string unit, double span)
+Output makeOutput(std::string name, std::string point, double value, double wanted, std::string unit, double span,
+                  std::string signal, double scale)
 {
     span = spanOf(span);
     const double spanError = span > 0 ? (value - wanted) / span : 0;
@@ -301,7 +274,9 @@ Output makeOutput(std::string name, std::string point, double value, double want
             wanted,
             std::move(unit),
             span,
-            std::isfinite(spanError) ? spanError : 0};
+            std::isfinite(spanError) ? spanError : 0,
+            std::move(signal),
+            scale};
 }
 
 void requireMaxError(double maxErrorPercent)
@@ -367,8 +342,8 @@ Design designCorrente(const CorrenteInput& in, const CorrenteExact& exact, Serie
         if (part)
             design.parts.push_back(*part);
     if (r && r1) {
-        addOutput(design, makeOutput("Vo(Imin)", "Imin", vo(r->value, r1->value, in.imin), in.vomin, "V", span));
-        addOutput(design, makeOutput("Vo(Imax)", "Imax", vo(r->value, r1->value, in.imax), in.vomax, "V", span));
+        addOutput(design, makeOutput("Vo(Imin)", "Imin", vo(r->value, r1->value, in.imin), in.vomin, "V", span, "Vo"));
+        addOutput(design, makeOutput("Vo(Imax)", "Imax", vo(r->value, r1->value, in.imax), in.vomax, "V", span, "Vo"));
         // Vo = R*I - R*Vref/R1.
         Conditioning conditioning;
         const double offset = std::abs(r->value * in.vref / r1->value);
@@ -391,8 +366,8 @@ Design designTensione(const TensioneInput& in, const TensioneExact& exact, Serie
         return std::max(weighed(vo(x, in.vmin), in.vomin, span), weighed(vo(x, in.vmax), in.vomax, span));
     };
     if (const auto pair = ratioParts(design, kR2OverR1, exact.x, series, limit, worstError)) {
-        addOutput(design, makeOutput("Vo(Vmin)", "Vmin", vo(pair->ratio(), in.vmin), in.vomin, "V", span));
-        addOutput(design, makeOutput("Vo(Vmax)", "Vmax", vo(pair->ratio(), in.vmax), in.vomax, "V", span));
+        addOutput(design, makeOutput("Vo(Vmin)", "Vmin", vo(pair->ratio(), in.vmin), in.vomin, "V", span, "Vo"));
+        addOutput(design, makeOutput("Vo(Vmax)", "Vmax", vo(pair->ratio(), in.vmax), in.vomax, "V", span, "Vo"));
         // Vo = V + V*X - E*X.
         Conditioning conditioning;
         const auto terms = [&](double v) {
@@ -416,7 +391,7 @@ Design designPonte(const PonteInput& in, const PonteExact& exact, Series series,
     const auto worstError = [&](double x) { return weighed(vo(x), in.vomax, span); };
     // Vd*(1 + 2*X) is a sum of terms of one sign: its rounding never outgrows it.
     if (const auto pair = ratioParts(design, kR2OverR1, exact.x, series, limit, worstError))
-        addOutput(design, makeOutput("Vo(Vdmax)", "Vdmax", vo(pair->ratio()), in.vomax, "V", span));
+        addOutput(design, makeOutput("Vo(Vdmax)", "Vdmax", vo(pair->ratio()), in.vomax, "V", span, "Vo"));
     checkLimit(design, limit);
     return design;
 }
@@ -444,8 +419,8 @@ Design designLinearizzato(const LinearizzatoInput& in, const LinearizzatoExact& 
         return design;
     design.parts.push_back(*r1);
     const double a = amperes(r1->value);
-    addOutput(design, makeOutput("Vo(DR)", "DR", -a * in.dr * 1000, exact.vo, "mV", voSpan));
-    addOutput(design, makeOutput("I", "", a * 1000, in.i, "mA", iSpan));
+    addOutput(design, makeOutput("Vo(DR)", "DR", -a * in.dr * 1000, exact.vo, "mV", voSpan, "Vo", 1000));
+    addOutput(design, makeOutput("I", "", a * 1000, in.i, "mA", iSpan, "I"));
     // I = E/(R1 + Ro): the rounding of the sum, relative to it, is the current's. Only a negative Ro can make
     // that sum a difference.
     Conditioning conditioning;
@@ -466,7 +441,7 @@ Design designInvertingPair(double vo, double fullScale, Series series, std::opti
     const auto vout = [&](double gain) { return -gain * vo; };
     const auto worstError = [&](double gain) { return weighed(vout(gain), fullScale, span); };
     if (const auto pair = ratioParts(design, {"Rin", "Rf", "Rf/Rin"}, -fullScale / vo, series, limit, worstError))
-        addOutput(design, makeOutput("Vout(DR)", "DR", vout(pair->ratio()), fullScale, "V", span));
+        addOutput(design, makeOutput("Vout(DR)", "DR", vout(pair->ratio()), fullScale, "V", span, "Vout"));
     checkLimit(design, limit);
     return design;
 }
@@ -479,11 +454,11 @@ std::string formatPart(const Part& part, std::string_view decimal)
             .append(pair->join == Join::Series ? " + " : " // ")
             .append(memberText(pair->second, decimal))
             .append(pair->join == Join::Series ? " in serie = " : " in parallelo = ");
-    return text.append(localized(partValue(part.value), decimal))
+    return text.append(partValue(part.value, decimal))
         .append(" ")
         .append(part.unit)
         .append(" (")
-        .append(signedText(part.error * 100, decimal))
+        .append(formatSignedFixed(part.error * 100, 2, decimal))
         .append(" %)");
 }
 
@@ -492,7 +467,7 @@ std::string formatOutput(const Output& output, std::string_view decimal)
     std::string text = output.name + "=" + formatFixed(output.value, 4, decimal) + " " + output.unit + " (voluto " +
                        formatFixed(output.wanted, 4, decimal);
     if (output.span > 0)
-        text += ", " + signedText(output.spanError * 100, decimal) + " % dello span";
+        text += ", " + formatSignedFixed(output.spanError * 100, 2, decimal) + " % dello span";
     return text + ")";
 }
 

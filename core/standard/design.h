@@ -41,6 +41,10 @@ struct Output {
     // itself for a range that starts at zero; 0 when there is none.
     double span = 0;
     double spanError = 0; // (value - wanted)/span; 0 without a span
+    // The stage's signal it is read from, as Stage::signals and SupplyViolation::node name it ("Vo"), and the
+    // factor from that signal's unit to `unit`: 1000 for a signal in V given in mV.
+    std::string signal;
+    double scale = 1;
 };
 
 // An output error limit that no design with two resistors per part meets.
@@ -64,8 +68,9 @@ struct Design {
     double worstError() const;
 };
 
-// An output with its error against span (absolute value taken).
-Output makeOutput(std::string name, std::string point, double value, double wanted, std::string unit, double span);
+// An output with its error against span (absolute value taken), read from `signal` times `scale`.
+Output makeOutput(std::string name, std::string point, double value, double wanted, std::string unit, double span,
+                  std::string signal = {}, double scale = 1);
 
 // Throws std::invalid_argument unless maxErrorPercent is a finite number >= 0.
 void requireMaxError(double maxErrorPercent);

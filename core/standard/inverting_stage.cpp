@@ -104,7 +104,7 @@ InvertingStage designInverting(const Stage& bridge, double fullScale, std::optio
         return inverting;
     }
     // The stage's output swings from 0 V to the full scale.
-    inverting.design.outputs.push_back(makeOutput("Vout(DR)", "DR", vout, fullScale, "V", fullScale));
+    inverting.design.outputs.push_back(makeOutput("Vout(DR)", "DR", vout, fullScale, "V", fullScale, "Vout"));
     inverting.stage = std::move(stage);
     return inverting;
 }

@@ -49,7 +49,8 @@ const Stage& wholeStage(const RealPartsReport& report)
 TransferCurve curveOf(const TransferTable& table, const Stage& stage, bool standard, bool band)
 {
     TransferCurve curve{
-        stage.sensor.name, stage.sensor.unit, stage.signals[stage.transfer.signal].name, stage.transfer.unit, {}};
+        stage.sensor.name,   stage.sensor.unit, stage.signals[stage.transfer.signal].name, stage.transfer.unit, {},
+        stage.transfer.scale};
     for (const auto& row : table.rows) {
         TransferPoint point;
         point.quantity = row[0].value_or(0);

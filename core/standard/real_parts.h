@@ -41,6 +41,7 @@ struct TransferCurve {
     std::string output;     // "Vo"
     std::string outputUnit; // "V", "mV"
     std::vector<TransferPoint> points;
+    double scale = 1; // from the unit of the signal `output` to outputUnit: 1000 for V given in mV
 };
 
 struct RealPartsReport {

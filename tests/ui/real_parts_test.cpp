@@ -54,6 +54,7 @@
 #include <algorithm>
 #include <cmath>
 #include <csignal>
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -849,6 +850,15 @@ private slots:
         QTest::addColumn<QStringList>("edits");
         QTest::addColumn<QString>("output");
         QTest::addColumn<QString>("quoted");
+        QTest::newRow("corrente at Imax above the positive rail")
+            << 0 << QStringList{"negativeRail=0", "positiveRail=4.5"} << "Vo(Imax)"
+            << "arriva a 4.8013 V con I = Imax";
+        QTest::newRow("tensione at Vmin below the negative rail")
+            << 1 << QStringList{"negativeRail=1.1", "positiveRail=12"} << "Vo(Vmin)"
+            << "scende a 0.9856 V con V = Vmin";
+        QTest::newRow("ponte at Vdmax above the positive rail")
+            << 2 << QStringList{"negativeRail=-12", "positiveRail=5"} << "Vo(Vdmax)"
+            << "arriva a 5.1847 V con Vd = Vdmax";
         QTest::newRow("ponte at Vd = 0 below the negative rail")
             << 2 << QStringList{"negativeRail=0.5", "positiveRail=12"} << "Vo(Vd=0)"
             << "scende a -0.0505 V con Vd = 0";
@@ -887,6 +897,74 @@ private slots:
         for (int other = 0; other < outputs->rowCount(); ++other)
             if (!column(outputs, 0)[other].startsWith(output.section(u'(', 0, 0) + u'('))
                 QVERIFY2(!rowColoured(outputs, other, kViolation), qPrintable(column(outputs, 0)[other]));
+    }
+
+    // What an output is, the view reads from the report's fields, never from its name: the same report with
+    // every signal, end of range and output renamed (a current called Vo among them) shows the same figures,
+    // the same rows in red, and the bridge's output quoted in millivolts, under the new names.
+    void outputsKnownByTheirFieldsNotTheirNames()
+    {
+        OpenWindow window(3);
+        QVERIFY(window.ready());
+        ui::RealPartsView* view = window.open();
+        standard::RealPartsOptions options = defaultOptions();
+        options.supply = standard::Supply{0, 5, 0};
+        options.fullScale = 5;
+        const CoreReport core = coreReport(window.form().calculator(), window.form().boxTexts(), options);
+        auto* outputs = in<QTableWidget>(view, QStringLiteral("outputs"));
+        auto* violations = in<QLabel>(view, QStringLiteral("violations"));
+        struct Shown {
+            QList<QStringList> rows;
+            QList<bool> red;
+            QString violations;
+        };
+        const auto shown = [&](const standard::RealPartsReport& report) {
+            view->showReport(report);
+            Shown now;
+            for (int r = 0; r < outputs->rowCount(); ++r) {
+                now.rows << row(outputs, r);
+                now.red << rowColoured(outputs, r, kViolation);
+            }
+            now.violations = violations->text();
+            return now;
+        };
+        const Shown before = shown(core.report);
+        QCOMPARE(before.red, (QList<bool>{false, true, false, true}));
+        QVERIFY2(before.violations.contains(QStringLiteral("scende a -81.8106 mV")), qPrintable(before.violations));
+
+        const std::map<std::string, std::string> renamed{
+            {"Vo", "Y"}, {"Vout", "Z"}, {"I", "Vo"}, {"DR", "fine"}, {"Ro", "inizio"}};
+        const auto rename = [&](std::string& name) {
+            if (const auto found = renamed.find(name); found != renamed.end())
+                name = found->second;
+        };
+        standard::RealPartsReport report = core.report;
+        for (standard::Design* design : {&report.design, &report.inverting->design})
+            for (standard::Output& output : design->outputs) {
+                rename(output.signal);
+                rename(output.point);
+                output.name = output.signal + "@" + output.point;
+            }
+        for (standard::SupplyViolation& violation : report.supply->violations) {
+            rename(violation.node);
+            rename(violation.at);
+        }
+        rename(report.transfer.output);
+        rename(report.exactStage->sensor.minPoint);
+        rename(report.exactStage->sensor.maxPoint);
+        const Shown after = shown(report);
+
+        QList<QStringList> expected = before.rows;
+        const QStringList names{"Y(ΔR=0)", "Y@fine", "Vo@", "Z@fine"};
+        QCOMPARE(expected.size(), names.size());
+        for (qsizetype r = 0; r < expected.size(); ++r)
+            expected[r][0] = names[r];
+        QCOMPARE(after.rows, expected);
+        QCOMPARE(after.red, before.red);
+        QCOMPARE(after.violations,
+                 QString(before.violations)
+                     .replace(QStringLiteral("Alimentazione: Vout "), QStringLiteral("Alimentazione: Z "))
+                     .replace(QStringLiteral("Alimentazione: Vo "), QStringLiteral("Alimentazione: Y ")));
     }
 
     // An output that misses its wanted value by more than its band explains is marked and explained on its
