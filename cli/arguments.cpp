@@ -55,8 +55,8 @@ std::string invalid(const Option& option, const std::string& value, std::string_
 // The range's own words for a value outside it; a text that is no number is also reminded of the point.
 std::string outOfRange(const Option& option, const std::string& value, bool isNumber)
 {
-    const bool decimal = option.kind != ValueKind::Count;
-    return invalid(option, value, options::wanted(option) + (isNumber || !decimal ? "" : ", con il punto decimale"));
+    const bool remindThePoint = !isNumber && option.kind != ValueKind::Count;
+    return invalid(option, value, options::wanted(option) + (remindThePoint ? ", con il punto decimale" : ""));
 }
 
 std::string seriesList()
