@@ -9,6 +9,7 @@
 #include "core/standard/tolerance.h"
 
 #include "cli/arguments.h"
+#include "core/options/option_table.h"
 
 #include "calculator_cases.h"
 #include "ui/calculator_form.h"
@@ -57,6 +58,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <tuple>
 
 using namespace velandra;
 using namespace velandra::test;
@@ -299,15 +301,22 @@ private:
     QByteArray path_;
 };
 
-// The option a parsed command line holds for a choice box of the view, by the box's object name.
+// The option a parsed command line holds for a choice box of the view, by the box's object name; none when
+// the line leaves that option out (the margin of a supply is then 0).
 std::optional<double> requested(const cli::Request& request, const QString& box)
 {
-    const QList<std::pair<QString, std::optional<double>>> options{
-        {"maxError", request.maxErrorPercent},  {"negativeRail", request.negativeRail},
-        {"positiveRail", request.positiveRail}, {"railMargin", request.margin},
-        {"commonMode", request.commonMode},     {"fullScale", request.fullScale}};
-    for (const auto& [name, value] : options)
-        if (name == box)
+    using options::OptionId;
+    const standard::RealPartsOptions& given = request.realParts;
+    const auto& supply = given.supply;
+    const QList<std::tuple<QString, OptionId, double>> values{
+        {"maxError", OptionId::MaxError, given.maxOutputError.value_or(NAN)},
+        {"negativeRail", OptionId::Supply, supply ? supply->negative : NAN},
+        {"positiveRail", OptionId::Supply, supply ? supply->positive : NAN},
+        {"railMargin", OptionId::Supply, supply ? supply->margin : NAN},
+        {"commonMode", OptionId::CommonMode, given.commonMode},
+        {"fullScale", OptionId::FullScale, given.fullScale.value_or(NAN)}};
+    for (const auto& [name, id, value] : values)
+        if (name == box && request.given.contains(id))
             return value;
     return std::nullopt;
 }
@@ -320,6 +329,73 @@ cli::Parsed parseCommandLine(QWidget* view)
     for (qsizetype i = 1; i < words.size(); ++i)
         arguments.push_back(words[i].toStdString());
     return cli::parseArguments(arguments);
+}
+
+// A value typed into an option's box of the view, and the same value on velandra-calc's command line.
+struct TypedValue {
+    QStringList edits;                  // the view's boxes, with what the option needs beside it
+    std::vector<std::string> arguments; // velandra-calc's, for the same
+    QString box;                        // the box the value goes in
+};
+
+// `low`: the value lies at the low end of the range (a rail: the negative one).
+TypedValue typedValue(const options::Option& option, const CalculatorDefinition& calculator, double value, bool low)
+{
+    const QString text = QString::fromStdString(shortestText(value));
+    TypedValue typed{{}, {std::string(calculator.id)}, {}};
+    if (option.needs == options::OptionId::Series)
+        typed.arguments.insert(typed.arguments.end(), {"--serie", "E24"});
+    if (option.needs == options::OptionId::Supply) {
+        typed.edits << "negativeRail=-1000"
+                    << "positiveRail=1000";
+        typed.arguments.insert(typed.arguments.end(), {"--alimentazione", "-1000,1000"});
+    }
+    QString argument = text;
+    if (option.kind == options::ValueKind::Rails) { // the other rail well clear of this one
+        typed.box = low ? QStringLiteral("negativeRail") : QStringLiteral("positiveRail");
+        typed.edits << (low ? QStringLiteral("positiveRail=0") : QStringLiteral("negativeRail=0"));
+        argument = low ? text + QStringLiteral(",0") : QStringLiteral("0,") + text;
+    } else {
+        typed.box = QString::fromUtf8(option.key.data(), qsizetype(option.key.size()));
+    }
+    typed.edits << typed.box + u'=' + text;
+    typed.arguments.insert(typed.arguments.end(), {std::string(option.flag), argument.toStdString()});
+    return typed;
+}
+
+// Where the view and velandra-calc part ways over a typed value, or nothing: one takes it and the other not,
+// they refuse it in other words, a value outside the range is taken or one inside refused for its range,
+// or the view's equivalent command line does not give velandra-calc that very value.
+QString disagreement(QWidget* view, const options::Option& option, const TypedValue& typed, double value)
+{
+    if (!setChoices(view, typed.edits))
+        return QStringLiteral("no box for %1").arg(typed.edits.join(u' '));
+    const QString problem = in<QLabel>(view, QStringLiteral("choiceProblems"))->text();
+    const cli::Parsed parsed = cli::parseArguments(typed.arguments);
+    const cli::Parsed equivalent = parseCommandLine(view);
+    for (const QString& edit : typed.edits)
+        in<QLineEdit>(view, edit.section(u'=', 0, 0))->clear();
+    if (!equivalent.request)
+        return QStringLiteral("velandra-calc refuses the equivalent command line: ") +
+               QString::fromStdString(equivalent.error.explanation);
+    const std::optional<double> carried = requested(*equivalent.request, typed.box);
+
+    const QString wanted = QString::fromStdString(options::wanted(option));
+    const double size = option.range.magnitude ? std::abs(value) : value;
+    const bool inside =
+        (size > option.range.min || (size == option.range.min && option.range.minIncluded)) && size <= option.range.max;
+    const QString words = problem.contains(wanted) ? wanted : problem; // else the supply's own sentence
+    if (problem.isEmpty() != parsed.request.has_value())
+        return QStringLiteral("the view says '%1', velandra-calc '%2'")
+            .arg(problem, QString::fromStdString(parsed.error.explanation));
+    if (!problem.isEmpty() && !QString::fromStdString(parsed.error.explanation).contains(words))
+        return QStringLiteral("velandra-calc refuses it in other words: ") +
+               QString::fromStdString(parsed.error.explanation);
+    if (inside == (words == wanted && !problem.isEmpty()))
+        return QStringLiteral("a value %1 the range, and '%2'").arg(inside ? "inside" : "outside", problem);
+    if (problem.isEmpty() ? carried != value : carried == value)
+        return QStringLiteral("the equivalent command line carries %1").arg(carried.value_or(NAN), 0, 'g', 17);
+    return {};
 }
 
 // Every text the view shows a user or a screen reader, the plot and the command line aside.
@@ -744,7 +820,7 @@ private slots:
                                        << QList<double>{};
         QTest::newRow("margin eats the supply")
             << 0 << QStringList{"negativeRail=0", "positiveRail=5", "railMargin=2.5"}
-            << "Margine dalle alimentazioni: non lascia spazio all'uscita." << QList<double>{};
+            << "Con questo margine non resta spazio tra le alimentazioni." << QList<double>{};
         QTest::newRow("decimal comma") << 0 << QStringList{"negativeRail=-15", "positiveRail=12,5"}
                                        << "Alimentazione positiva: scrivi un numero con il punto come separatore "
                                           "decimale (ad es. 1.23, 1E-5, 5E3)."
@@ -785,45 +861,52 @@ private slots:
                 QVERIFY2(!choice->accessibleName().isEmpty(), qPrintable(choice->objectName()));
     }
 
-    // Each choice has a physical range: a value outside it, or one the command line would write as outside
-    // it (four decimals), is refused with the range said and left out of the design and of the equivalent
-    // command line; a value at either end is taken. Either way velandra-calc's parser takes that line back
-    // to the options the view computed with.
+    // Each choice has a physical range: a value outside it is refused with the range said and left out of the
+    // design and of the equivalent command line; a value at either end is taken, exactly as typed. Either way
+    // velandra-calc's parser takes that line back to the options the view computed with.
     void optionRanges_data()
     {
         QTest::addColumn<int>("slot");
         QTest::addColumn<QStringList>("edits");
-        QTest::addColumn<QString>("problem"); // empty: taken
+        QTest::addColumn<QString>("problem");     // empty: taken
+        QTest::addColumn<QStringList>("leftOut"); // the boxes the problem leaves out
         const QString maxError = QStringLiteral("Errore massimo in uscita: scrivi una percentuale dello span oltre 0 "
                                                 "e fino a 100.");
         const QString fullScale = QStringLiteral("Fondo scala dello stadio invertente: scrivi una tensione da 0.001 "
                                                  "a 1000 V, positiva o negativa.");
-        QTest::newRow("max error 150") << 0 << QStringList{"maxError=150"} << maxError;
-        QTest::newRow("max error written as 0") << 0 << QStringList{"maxError=0.00001"} << maxError;
-        QTest::newRow("max error 100") << 0 << QStringList{"maxError=100"} << "";
-        QTest::newRow("rail beyond a kilovolt") << 0 << QStringList{"negativeRail=-15", "positiveRail=1E4"}
-                                                << "Alimentazione positiva: scrivi una tensione da -1000 a 1000 V.";
-        QTest::newRow("rail beyond the doubles") << 0 << QStringList{"negativeRail=0", "positiveRail=1e400"}
-                                                 << "Alimentazione positiva: scrivi una tensione da -1000 a 1000 V.";
+        const QString railRange = QStringLiteral("Alimentazione positiva: scrivi una tensione da -1000 a 1000 V.");
+        const QStringList rails{"negativeRail", "positiveRail"};
+        QTest::newRow("max error 150") << 0 << QStringList{"maxError=150"} << maxError << QStringList{"maxError"};
+        QTest::newRow("max error near 0") << 0 << QStringList{"maxError=0.00001"} << "" << QStringList{};
+        QTest::newRow("max error 100") << 0 << QStringList{"maxError=100"} << "" << QStringList{};
+        QTest::newRow("rail beyond a kilovolt")
+            << 0 << QStringList{"negativeRail=-15", "positiveRail=1E4"} << railRange << rails;
+        QTest::newRow("rail beyond the doubles")
+            << 0 << QStringList{"negativeRail=0", "positiveRail=1e400"} << railRange << rails;
         QTest::newRow("rails at a kilovolt")
-            << 0 << QStringList{"negativeRail=-1000", "positiveRail=1000", "railMargin=999"} << "";
+            << 0 << QStringList{"negativeRail=-1000", "positiveRail=1000", "railMargin=999"} << "" << QStringList{};
         QTest::newRow("margin negative") << 1 << QStringList{"negativeRail=0", "positiveRail=5", "railMargin=-1"}
-                                         << "Margine dalle alimentazioni: scrivi una tensione da 0 a 1000 V.";
-        QTest::newRow("rails equal as written") << 1 << QStringList{"negativeRail=0.00001", "positiveRail=0.00002"}
-                                                << "Alimentazione: la negativa deve essere minore della positiva.";
-        QTest::newRow("common mode 1e300") << 2 << QStringList{"commonMode=1e300"}
-                                           << "Tensione di modo comune: scrivi una tensione da -1000 a 1000 V.";
-        QTest::newRow("common mode -1000") << 2 << QStringList{"commonMode=-1000"} << "";
-        QTest::newRow("full scale 1e300") << 3 << QStringList{"fullScale=1e300"} << fullScale;
-        QTest::newRow("full scale 0.0004") << 3 << QStringList{"fullScale=0.0004"} << fullScale;
-        QTest::newRow("full scale -1000") << 3 << QStringList{"fullScale=-1000"} << "";
-        QTest::newRow("full scale 0.001") << 3 << QStringList{"fullScale=0.001"} << "";
+                                         << "Margine dalle alimentazioni: scrivi una tensione da 0 a 1000 V."
+                                         << QStringList{"railMargin"};
+        QTest::newRow("rails a hundred-thousandth apart")
+            << 1 << QStringList{"negativeRail=0.00001", "positiveRail=0.00002"} << "" << QStringList{};
+        QTest::newRow("common mode 1e300")
+            << 2 << QStringList{"commonMode=1e300"} << "Tensione di modo comune: scrivi una tensione da -1000 a 1000 V."
+            << QStringList{"commonMode"};
+        QTest::newRow("common mode -1000") << 2 << QStringList{"commonMode=-1000"} << "" << QStringList{};
+        QTest::newRow("full scale 1e300")
+            << 3 << QStringList{"fullScale=1e300"} << fullScale << QStringList{"fullScale"};
+        QTest::newRow("full scale 0.0004")
+            << 3 << QStringList{"fullScale=0.0004"} << fullScale << QStringList{"fullScale"};
+        QTest::newRow("full scale -1000") << 3 << QStringList{"fullScale=-1000"} << "" << QStringList{};
+        QTest::newRow("full scale 0.001") << 3 << QStringList{"fullScale=0.001"} << "" << QStringList{};
     }
     void optionRanges()
     {
         QFETCH(int, slot);
         QFETCH(QStringList, edits);
         QFETCH(QString, problem);
+        QFETCH(QStringList, leftOut);
         OpenWindow window(slot);
         QVERIFY(window.ready());
         ui::RealPartsView* view = window.open();
@@ -834,10 +917,38 @@ private slots:
         QVERIFY2(parsed.request, parsed.error.explanation.c_str());
         for (const QString& edit : edits) {
             const std::optional<double> option = requested(*parsed.request, edit.section(u'=', 0, 0));
-            if (problem.isEmpty())
-                QCOMPARE(option, std::optional<double>(edit.section(u'=', 1).toDouble()));
+            const std::optional<double> typed = edit.section(u'=', 1).toDouble();
+            if (leftOut.contains(edit.section(u'=', 0, 0)))
+                QVERIFY2(option != typed, qPrintable(edit));
             else
-                QVERIFY2(!option, qPrintable(edit));
+                QCOMPARE(option, typed);
+        }
+    }
+
+    // Each option's range ends, and the nearest doubles inside and outside them, typed into the view's box:
+    // the view and velandra-calc take or refuse the value alike, with the same words, and the view's
+    // equivalent command line hands velandra-calc the very value typed.
+    void rangeEndsAgreeWithTheCommandLine()
+    {
+        const auto& tables = ui::calculatorWindowTables();
+        for (const options::Option& option : options::optionTable()) {
+            const bool box = option.kind == options::ValueKind::Number || option.kind == options::ValueKind::Rails;
+            if (option.label.empty() || !option.offered.empty() || !box)
+                continue;
+            const auto slot = std::ranges::find_if(
+                tables, [&](const ui::WindowTable* table) { return options::appliesTo(option, *table->calculator); });
+            QVERIFY(slot != tables.end());
+            OpenWindow window(static_cast<int>(slot - tables.begin()));
+            QVERIFY(window.ready());
+            ui::RealPartsView* view = window.open();
+            const options::Range& range = option.range;
+            for (const double end : {range.min, range.max})
+                for (const double near : {std::nextafter(end, -HUGE_VAL), end, std::nextafter(end, HUGE_VAL)})
+                    for (const double value : range.magnitude ? std::vector{near, -near} : std::vector{near}) {
+                        const TypedValue typed = typedValue(option, *(*slot)->calculator, value, end == range.min);
+                        const QString problem = disagreement(view, option, typed, value);
+                        QVERIFY2(problem.isEmpty(), qPrintable(typed.edits.join(u' ') + u'\n' + problem));
+                    }
         }
     }
 
