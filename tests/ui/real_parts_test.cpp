@@ -973,6 +973,9 @@ private slots:
         QTest::newRow("ponte at Vd = 0 below the negative rail")
             << 2 << QStringList{"negativeRail=0.5", "positiveRail=12"} << "Vo(Vd=0)"
             << "scende a -0.0505 V con Vd = 0";
+        QTest::newRow("ponte's input amplifier, a row of its own")
+            << 2 << QStringList{"commonMode=4.5", "negativeRail=-12", "positiveRail=6"} << "V1(Vdmax)"
+            << "arriva a 7.0410 V con Vd = Vdmax";
         QTest::newRow("linearizzato Vo in millivolts")
             << 3 << QStringList{"negativeRail=0", "positiveRail=5"} << "Vo(ΔR)"
             << "scende a -81.8106 mV con il sensore a Ro + ΔR";
@@ -1005,9 +1008,16 @@ private slots:
         const QStringList figure = quoted.section(u' ', 2, 3).split(u' ');
         QCOMPARE(outputs->item(r, 1)->text(), figure[1]);
         QVERIFY(row(outputs, r).mid(5).contains(figure[0]));
-        for (int other = 0; other < outputs->rowCount(); ++other)
-            if (!column(outputs, 0)[other].startsWith(output.section(u'(', 0, 0) + u'('))
-                QVERIFY2(!rowColoured(outputs, other, kViolation), qPrintable(column(outputs, 0)[other]));
+        // Red only where a sentence stands: every row in red carries one of them, and every sentence has a row.
+        const QStringList sentences = violations->text().split(u'\n');
+        QStringList tips;
+        for (int other = 0; other < outputs->rowCount(); ++other) {
+            const QString tip = outputs->item(other, 0)->toolTip();
+            QCOMPARE(rowColoured(outputs, other, kViolation), sentences.contains(tip));
+            tips << tip;
+        }
+        for (const QString& line : sentences)
+            QVERIFY2(tips.contains(line), qPrintable(line));
     }
 
     // What an output is, the view reads from the report's fields, never from its name: the same report with

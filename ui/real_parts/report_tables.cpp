@@ -8,6 +8,7 @@
 #include <QScrollBar>
 #include <QTableWidget>
 
+#include <algorithm>
 #include <cmath>
 
 namespace velandra::ui {
@@ -215,6 +216,38 @@ TableRows partRows(const standard::RealPartsReport& report, const QString& decim
     return table;
 }
 
+namespace {
+
+// An inner op-amp (the in-amp's input amplifiers) that crosses a rail gets a row of its own, so the figure its
+// sentence quotes stands in a table too: with a tolerance it is a corner of the band, else the nominal value.
+void addInnerViolations(TableRows& table, const standard::RealPartsReport& report, const QStringList& violations,
+                        const QString& decimal)
+{
+    if (!report.supply)
+        return;
+    const std::vector<OutputLine> lines = outputLines(report, decimal);
+    const bool band = report.options.tolerance.has_value();
+    for (std::size_t i = 0; i < report.supply->violations.size(); ++i) {
+        const standard::SupplyViolation& v = report.supply->violations[i];
+        const bool shown = std::any_of(lines.begin(), lines.end(),
+                                       [&](const OutputLine& line) { return violationAt(report, line) == &v; });
+        if (shown)
+            continue;
+        const QString value = resultText(v.value, decimal);
+        table.rows << QStringList{withDeltaR(utf8(v.node) + QLatin1Char('(') + utf8(v.at) + QLatin1Char(')')),
+                                  QStringLiteral("V"),
+                                  kNone,
+                                  band ? kNone : value,
+                                  kNone,
+                                  band && !v.above ? value : kNone,
+                                  band && v.above ? value : kNone};
+        table.marks << RowMark::Violation;
+        table.tips << violations.value(static_cast<qsizetype>(i));
+    }
+}
+
+} // namespace
+
 TableRows outputRows(const standard::RealPartsReport& report, const QString& decimal)
 {
     TableRows table{{QStringLiteral("Uscita"), QStringLiteral("Unità"), QStringLiteral("Voluta"),
@@ -245,6 +278,7 @@ TableRows outputRows(const standard::RealPartsReport& report, const QString& dec
             table.tips << QString();
         }
     }
+    addInnerViolations(table, report, violations, decimal);
     return table;
 }
 
