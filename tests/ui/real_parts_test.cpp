@@ -1050,7 +1050,8 @@ private slots:
             return now;
         };
         const Shown before = shown(core.report);
-        QCOMPARE(before.red, (QList<bool>{false, true, false, true}));
+        // The last row: Vout's band at the sensor's Ro end dips below the negative rail, a row of its own.
+        QCOMPARE(before.red, (QList<bool>{false, true, false, true, true}));
         QVERIFY2(before.violations.contains(QStringLiteral("scende a -81.8106 mV")), qPrintable(before.violations));
 
         const std::map<std::string, std::string> renamed{
@@ -1076,7 +1077,7 @@ private slots:
         const Shown after = shown(report);
 
         QList<QStringList> expected = before.rows;
-        const QStringList names{"Y(ΔR=0)", "Y@fine", "Vo@", "Z@fine"};
+        const QStringList names{"Y(ΔR=0)", "Y@fine", "Vo@", "Z@fine", "Z(inizio)"};
         QCOMPARE(expected.size(), names.size());
         for (qsizetype r = 0; r < expected.size(); ++r)
             expected[r][0] = names[r];

@@ -452,8 +452,9 @@ private slots:
         QCOMPARE(axis(chart, Qt::Vertical)->titleText(), QStringLiteral("Vout [V]"));
         QCOMPARE(axis(chart, Qt::Horizontal)->titleText(), QStringLiteral("ΔR [ohm]"));
         auto* outputs = view->findChild<QTableWidget*>(QStringLiteral("outputs"));
-        const int last = outputs->rowCount() - 1;
-        QCOMPARE(outputs->item(last, 0)->text(), QStringLiteral(u"Vout(\u0394R)"));
+        const auto vout = outputs->findItems(QStringLiteral(u"Vout(\u0394R)"), Qt::MatchExactly);
+        QCOMPARE(vout.size(), 1);
+        const int last = vout.front()->row();
         const auto fixed = [](double value) { return QString::number(value, 'f', 4); };
         QCOMPARE(fixed(lastPoints(chart, QStringLiteral("Uscita voluta")).value(0)), outputs->item(last, 2)->text());
         QCOMPARE(fixed(lastPoints(chart, QStringLiteral("Con i valori di serie")).value(0)),
