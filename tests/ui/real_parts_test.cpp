@@ -12,6 +12,7 @@
 #include "core/options/option_table.h"
 
 #include "calculator_cases.h"
+#include "real_parts_support.h"
 #include "ui/calculator_form.h"
 #include "ui/real_parts/real_parts_view.h"
 #include "ui/real_parts_opener.h"
@@ -66,45 +67,6 @@ using namespace velandra::test;
 namespace {
 
 const QString kEntry = QStringLiteral("Componenti reali\u2026");
-
-// One calculator window, shown and active, by its slot (0 corrente .. 3 linearizzato). Its view, once
-// opened, goes with it. Unless told to keep them, the views' choices start as in a new run.
-class OpenWindow {
-public:
-    explicit OpenWindow(int slot, bool keepChoices = false)
-        : form_(*ui::calculatorWindowTables()[static_cast<std::size_t>(slot)])
-    {
-        if (!keepChoices)
-            ui::RealPartsView::forgetChoices();
-        form_.show();
-    }
-
-    bool ready() { return QTest::qWaitForWindowActive(&form_); }
-    ui::CalculatorForm& form() { return form_; }
-    QLineEdit* box(const QString& name) { return form_.findChild<QLineEdit*>(name); }
-
-    ui::RealPartsView* view() { return qobject_cast<ui::RealPartsView*>(form_.realPartsView()); }
-    ui::RealPartsView* open()
-    {
-        form_.openRealParts();
-        return view();
-    }
-
-    // Types into a box as a user does: all of it selected, then the new text key by key.
-    void type(const QString& boxName, const QString& text)
-    {
-        QLineEdit* edit = box(boxName);
-        edit->setFocus();
-        edit->selectAll();
-        if (text.isEmpty())
-            QTest::keyClick(edit, Qt::Key_Delete);
-        else
-            QTest::keyClicks(edit, text);
-    }
-
-private:
-    ui::CalculatorForm form_;
-};
 
 template <class T>
 T* in(QWidget* view, const QString& name)
@@ -252,30 +214,6 @@ QString partRowProblem(const QStringList& cells, const standard::Part& part, con
         return QStringLiteral("%1: exact %2, deviation %3").arg(cells[0], cells[1], cells[4]);
     return {};
 }
-
-// The process's file-size limit lowered to `bytes` while it lives, so a write beyond it fails as on a full
-// disk (EFBIG, with the signal that would end the process ignored); the old limit and handler come back.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &old_);
-        handler_ = std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit lowered{bytes, old_.rlim_max};
-        setrlimit(RLIMIT_FSIZE, &lowered);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &old_);
-        std::signal(SIGXFSZ, handler_);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit old_{};
-    void (*handler_)(int) = nullptr;
-};
 
 // A folder this thread may not write in while it lives: its mode without write permission and, for root,
 // whom no mode stops, the thread's file access as the unprivileged user nobody.
@@ -444,12 +382,7 @@ class RealPartsTest : public MessageCheckedTest {
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        prepareApplication();
-        QLocale::setDefault(QLocale::c());
-        ui::setRealPartsLibraryDir(QStringLiteral(VELANDRA_REAL_PARTS_BUILD_DIR));
-    }
+    void initTestCase() { prepareRealPartsTests(); }
 
     // Right click on the surface, a label, a result box, the schematic; the boxes' edit menu; Ctrl+R.
     // Each opens the one view of its window, titled after it; asking again raises the same view.
