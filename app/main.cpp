@@ -1,4 +1,4 @@
-// velandra: the main window and its four calculators.
+// velandra: the main window and its calculators.
 
 #include "ui/main_window.h"
 #include "ui/qt_translations.h"

@@ -3,17 +3,22 @@
 #include "cli/printable.h"
 #include "core/calculators.h"
 
-#include "core/standard/option_ranges.h"
-#include "core/standard/stage.h"
-#include "core/standard/transfer.h"
-
+#include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <set>
 
 namespace velandra::cli {
 
+using options::Option;
+using options::OptionId;
+using options::ValueKind;
+
 const char* const kUsageLine = "Uso: velandra-calc SENSORE [NOME=TESTO ...] [--json] [--serie E24] [--spice FILE]";
+
+bool Request::wantsRealParts() const
+{
+    return std::ranges::any_of(given, [](OptionId id) { return id != OptionId::Json; });
+}
 
 namespace {
 
@@ -31,7 +36,7 @@ std::string fieldNames(const CalculatorDefinition& calculator)
 }
 
 // A whole option value read as a finite number with "." as the decimal point.
-std::optional<double> number(const std::string& text)
+std::optional<double> number(std::string_view text)
 {
     double value = 0;
     const char* end = text.data() + text.size();
@@ -41,122 +46,90 @@ std::optional<double> number(const std::string& text)
     return value;
 }
 
-// An option that takes a value: it stores it in the request, or says what is wrong with it.
-struct ValueOption {
-    std::string_view name;
-    std::optional<std::string> (*apply)(Request& request, const std::string& value);
-};
-
-std::string invalid(std::string_view option, const std::string& value, std::string_view wanted)
+std::string invalid(const Option& option, const std::string& value, std::string_view wanted)
 {
-    return "Valore non valido per " + std::string(option) + ": " + printable(value) + " (" + std::string(wanted) + ").";
+    return "Valore non valido per " + std::string(option.flag) + ": " + printable(value) + " (" + std::string(wanted) +
+           ").";
 }
 
-// The range's own words for a number outside it; a text that is no number is also reminded of the point.
-std::string wantedFor(const standard::OptionRange& range, bool isNumber)
+// The range's own words for a value outside it; a text that is no number is also reminded of the point.
+std::string outOfRange(const Option& option, const std::string& value, bool isNumber)
 {
-    return std::string(range.wanted) + (isNumber ? "" : ", con il punto decimale");
+    const bool remindThePoint = !isNumber && option.kind != ValueKind::Count;
+    return invalid(option, value, options::wanted(option) + (remindThePoint ? ", con il punto decimale" : ""));
 }
 
-// A number inside its physical range stored in `into`, or the message that refuses it.
-std::optional<std::string> ranged(std::string_view option, const std::string& text, const standard::OptionRange& range,
-                                  std::optional<double>& into)
+std::string seriesList()
 {
-    const auto value = number(text);
-    if (!value || !range.contains(*value))
-        return invalid(option, text, wantedFor(range, value.has_value()));
-    into = value;
-    return std::nullopt;
+    const auto names = standard::seriesNames();
+    std::string list;
+    for (std::size_t i = 0; i < names.size(); ++i)
+        list.append(i == 0 ? "" : i + 1 == names.size() ? " o " : ", ").append(names[i]);
+    return list;
 }
 
-std::optional<std::string> rails(Request& r, const std::string& v)
+std::optional<std::string> readRails(const Option& option, const std::string& text, Request& request)
 {
-    const std::size_t comma = v.find(',');
-    const auto negative = comma == std::string::npos ? std::nullopt : number(v.substr(0, comma));
-    const auto positive = comma == std::string::npos ? std::nullopt : number(v.substr(comma + 1));
+    const std::size_t comma = text.find(',');
+    const auto negative = comma == std::string::npos ? std::nullopt : number(text.substr(0, comma));
+    const auto positive = comma == std::string::npos ? std::nullopt : number(text.substr(comma + 1));
     if (!negative || !positive || *negative >= *positive)
-        return invalid("--alimentazione", v, "VNEG,VPOS in V con VNEG minore di VPOS, per esempio 0,5 o -15,15");
-    if (!standard::kRailRange.contains(*negative) || !standard::kRailRange.contains(*positive))
-        return invalid("--alimentazione", v, "VNEG e VPOS, ciascuna " + std::string(standard::kRailRange.wanted));
-    r.negativeRail = negative;
-    r.positiveRail = positive;
+        return invalid(option, text, "VNEG,VPOS in V con VNEG minore di VPOS, per esempio 0,5 o -15,15");
+    if (!options::accepts(option, *negative) || !options::accepts(option, *positive))
+        return invalid(option, text, "VNEG e VPOS, ciascuna " + options::wanted(option));
+    options::setRails(request.realParts, *negative, *positive);
     return std::nullopt;
 }
 
-// Its sign says which way the inverting stage turns the bridge's output; its size has a range.
-std::optional<std::string> fullScale(Request& r, const std::string& v)
+// Stores the option's value in the request, or says what is wrong with it.
+std::optional<std::string> readValue(const Option& option, const std::string& text, Request& request)
 {
-    const auto vfs = number(v);
-    const auto& range = standard::kFullScaleMagnitudeRange;
-    if (!vfs || !range.contains(std::abs(*vfs)))
-        return invalid("--amplifica", v, wantedFor(range, vfs.has_value()));
-    r.fullScale = vfs;
+    switch (option.kind) {
+    case ValueKind::Series:
+        if ((request.realParts.series = standard::parseSeries(text)))
+            return std::nullopt;
+        return "Serie sconosciuta: " + printable(text) + " (usa " + seriesList() + ").";
+    case ValueKind::File: request.spiceFile = text; return std::nullopt;
+    case ValueKind::Rails: return readRails(option, text, request);
+    case ValueKind::Number:
+    case ValueKind::Count: {
+        const auto value = number(text);
+        if (!value || !options::accepts(option, *value))
+            return outOfRange(option, text, value.has_value());
+        if (option.kind == ValueKind::Count)
+            request.tableSteps = static_cast<int>(*value);
+        else
+            options::setNumber(request.realParts, option.id, *value);
+        return std::nullopt;
+    }
+    case ValueKind::None: break;
+    }
     return std::nullopt;
 }
 
-const ValueOption kValueOptions[] = {
-    {"--serie",
-     [](Request& r, const std::string& v) -> std::optional<std::string> {
-         if ((r.series = standard::parseSeries(v)))
-             return std::nullopt;
-         return "Serie sconosciuta: " + printable(v) + " (usa E3, E6, E12, E24, E48, E96 o E192).";
-     }},
-    {"--spice",
-     [](Request& r, const std::string& v) -> std::optional<std::string> {
-         r.spiceFile = v;
-         return std::nullopt;
-     }},
-    {"--tolleranza",
-     [](Request& r, const std::string& v) {
-         return ranged("--tolleranza", v, standard::kToleranceRange, r.tolerancePercent);
-     }},
-    {"--errore-max",
-     [](Request& r, const std::string& v) {
-         return ranged("--errore-max", v, standard::kMaxErrorRange, r.maxErrorPercent);
-     }},
-    {"--modo-comune",
-     [](Request& r, const std::string& v) {
-         return ranged("--modo-comune", v, standard::kCommonModeRange, r.commonMode);
-     }},
-    {"--alimentazione", rails},
-    {"--margine",
-     [](Request& r, const std::string& v) { return ranged("--margine", v, standard::kMarginRange, r.margin); }},
-    {"--tabella",
-     [](Request& r, const std::string& v) -> std::optional<std::string> {
-         const auto n = number(v);
-         if (!n || *n < 1 || *n > standard::kMaxTransferSteps || *n != std::floor(*n))
-             return invalid("--tabella", v, "un numero intero di passi da 1 a 10000");
-         r.tableSteps = static_cast<int>(*n);
-         return std::nullopt;
-     }},
-    {"--amplifica", fullScale},
-};
-
-const ValueOption* findValueOption(std::string_view name)
+// An option given without the one it goes with, or for a stage it means nothing to.
+std::optional<std::string> tableProblem(const Request& request)
 {
-    for (const ValueOption& option : kValueOptions)
-        if (option.name == name)
-            return &option;
-    return nullptr;
+    for (const Option& option : options::optionTable()) {
+        if (!request.given.contains(option.id))
+            continue;
+        if (option.needs && !request.given.contains(*option.needs))
+            return std::string(option.flag) + " vale solo insieme a " +
+                   std::string(options::option(*option.needs).flag) + ".";
+        if (!options::appliesTo(option, *request.calculator))
+            return std::string(option.flag) + " vale solo per " + options::stagesText(option) + ", non per " +
+                   std::string(request.calculator->id) + ".";
+    }
+    if (request.realParts.supply)
+        return options::supplyProblem(*request.realParts.supply);
+    return std::nullopt;
 }
 
-// Options that only make sense together with others, or with one sensor.
-std::optional<std::string> combinationProblem(const Request& request)
+// Outputs that would share the standard output.
+std::optional<std::string> outputProblem(const Request& request)
 {
-    const std::string_view id = request.calculator->id;
-    if (request.tolerancePercent && !request.series)
-        return "--tolleranza vale solo insieme a --serie.";
-    if (request.maxErrorPercent && !request.series)
-        return "--errore-max vale solo insieme a --serie.";
-    if (request.margin && !request.negativeRail)
-        return "--margine vale solo insieme a --alimentazione.";
-    if (request.negativeRail && request.margin &&
-        *request.positiveRail - *request.margin <= *request.negativeRail + *request.margin)
-        return "Con questo margine non resta spazio tra le alimentazioni.";
-    if (request.commonMode && !request.calculator->stage->commonModeMatters)
-        return "--modo-comune vale solo per il sensore ponte, non per " + std::string(id) + ".";
-    if (request.fullScale && !request.calculator->stage->hasInvertingStage)
-        return "--amplifica vale solo per il sensore linearizzato, non per " + std::string(id) + ".";
+    if (request.json && request.spiceFile == "-")
+        return "--json e --spice - scriverebbero entrambi su stdout: dai un file a --spice.";
     if (request.tableSteps && request.json)
         return "--tabella scrive CSV su stdout: non va insieme a --json.";
     if (request.tableSteps && request.spiceFile == "-")
@@ -164,7 +137,56 @@ std::optional<std::string> combinationProblem(const Request& request)
     return std::nullopt;
 }
 
+// The heading, then its text from column 16, wrapped before column 100 under the same column.
+std::string optionLines(const std::string& heading, const std::string& text)
+{
+    constexpr std::size_t kTextColumn = 16, kWidth = 100;
+    std::string lines = heading;
+    lines.append(lines.size() < kTextColumn ? kTextColumn - lines.size() : 2, ' ');
+    std::size_t lineStart = 0;
+    bool first = true;
+    for (std::string_view rest = text; !rest.empty();) {
+        const std::size_t space = rest.find(' ');
+        const std::string_view word = rest.substr(0, space);
+        rest = space == std::string_view::npos ? std::string_view() : rest.substr(space + 1);
+        if (!first && lines.size() - lineStart + 1 + word.size() > kWidth) {
+            lines += '\n';
+            lineStart = lines.size();
+            lines.append(kTextColumn, ' ');
+        } else if (!first) {
+            lines += ' ';
+        }
+        lines += word;
+        first = false;
+    }
+    return lines + '\n';
+}
+
 } // namespace
+
+std::string helpText()
+{
+    std::string text = "Calcola la rete di resistenze dello stadio ad amplificatore operazionale dopo un sensore.\n"
+                       "\n"
+                       "SENSORE: " +
+                       calculatorIdList() +
+                       ".\n"
+                       "NOME=TESTO: il testo di una casella di dati, come nella finestra del sensore:\n";
+    for (const CalculatorDefinition* calculator : calculators()) {
+        std::string line = "  " + std::string(calculator->id);
+        line.resize(16, ' ');
+        for (std::size_t i = 0; i < calculator->fields.size(); ++i)
+            line.append(i ? " " : "").append(calculator->fieldName(i));
+        text += line + "\n";
+    }
+    text += "  Una casella non data tiene il testo d'esempio della finestra.\n";
+    for (const Option& option : options::optionTable())
+        text += optionLines(options::helpHeading(option), options::helpText(option));
+    return text + "\n"
+                  "Uscita: 0 risultati, 1 messaggio su una casella o sulla corrente, 2 uso errato, 3 calcolo "
+                  "impossibile,\n"
+                  "4 netlist non scritta (file non scrivibile o resistenza non positiva), 5 uscita non scritta.\n";
+}
 
 Parsed parseArguments(const std::vector<std::string>& arguments)
 {
@@ -176,12 +198,15 @@ Parsed parseArguments(const std::vector<std::string>& arguments)
             request.help = true;
         } else if (argument == "--version") {
             request.version = true;
-        } else if (argument == "--json") {
-            request.json = true;
-        } else if (const ValueOption* option = findValueOption(argument)) {
+        } else if (const Option* option = options::findOption(argument)) {
+            request.given.insert(option->id);
+            if (option->kind == ValueKind::None) { // --json, the one switch
+                request.json = true;
+                continue;
+            }
             if (i + 1 == arguments.size() || arguments[i + 1].empty())
                 return fail("Manca il valore dopo " + printable(argument) + ".");
-            if (const auto problem = option->apply(request, arguments[++i]))
+            if (const auto problem = readValue(*option, arguments[++i], request))
                 return fail(*problem);
         } else if (argument.starts_with("--")) {
             return fail("Opzione sconosciuta: " + printable(argument) + ".");
@@ -197,9 +222,9 @@ Parsed parseArguments(const std::vector<std::string>& arguments)
         return {request, {}};
     if (!request.calculator)
         return fail("Manca il sensore (" + calculatorIdList() + ").");
-    if (request.json && request.spiceFile == "-")
-        return fail("--json e --spice - scriverebbero entrambi su stdout: dai un file a --spice.");
-    if (const auto problem = combinationProblem(request))
+    if (const auto problem = outputProblem(request))
+        return fail(*problem);
+    if (const auto problem = tableProblem(request))
         return fail(*problem);
 
     request.boxTexts = defaultBoxTexts(*request.calculator);

@@ -1,10 +1,11 @@
 #pragma once
-// Command line of velandra-calc: which calculator, which box texts, which output.
+// Command line of velandra-calc: which calculator, which box texts, which options (core/options/option_table.h).
 
 #include "core/calculate.h"
-#include "core/standard/series.h"
+#include "core/options/option_table.h"
 
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -15,21 +16,14 @@ struct Request {
     bool version = false;
     bool json = false;
     const CalculatorDefinition* calculator = nullptr;
-    std::vector<std::string> boxTexts;      // one per field, in field order; the example text where none was given
-    std::optional<standard::Series> series; // "--serie E24": standard parts after the exact results
-    std::string spiceFile;                  // "--spice FILE": netlist of the stage; "-" for standard output
-    std::optional<double> tolerancePercent; // "--tolleranza 1": worst-case band of every output
-    std::optional<double> maxErrorPercent;  // "--errore-max 0.1": two-resistor parts beyond this error
-    std::optional<double> commonMode;       // "--modo-comune 2.5" (ponte)
-    std::optional<double> negativeRail, positiveRail, margin; // "--alimentazione 0,5 --margine 0.1"
-    std::optional<int> tableSteps;                            // "--tabella N": the transfer table instead of the report
-    std::optional<double> fullScale;                          // "--amplifica 5" (linearizzato)
+    std::vector<std::string> boxTexts; // one per field, in field order; the example text where none was given
+    std::set<options::OptionId> given; // every option of the table on the line
+    standard::RealPartsOptions realParts{.series = std::nullopt}; // the exact results only unless --serie
+    std::string spiceFile;         // "--spice FILE": netlist of the stage; "-" for standard output
+    std::optional<int> tableSteps; // "--tabella N": the transfer table instead of the report
 
     // Anything beyond the exact results asked for.
-    bool wantsRealParts() const
-    {
-        return series || negativeRail || tableSteps || fullScale || commonMode || !spiceFile.empty();
-    }
+    bool wantsRealParts() const;
 };
 
 struct UsageError {
@@ -45,5 +39,8 @@ struct Parsed {
 Parsed parseArguments(const std::vector<std::string>& arguments);
 
 extern const char* const kUsageLine;
+
+// What --help says after the usage line: the sensors, their boxes, every option of the table, the exit codes.
+std::string helpText();
 
 } // namespace velandra::cli

@@ -1,5 +1,6 @@
 #include "numbers.h"
 
+#include <algorithm>
 #include <cfenv>
 #include <charconv>
 #include <cmath>
@@ -129,6 +130,50 @@ std::string formatFixed(double value, int decimals, std::string_view decimalSymb
     result.reserve(text.size() + decimalSymbol.size());
     result.append(text.substr(0, point)).append(decimalSymbol).append(text.substr(point + 1));
     return result;
+}
+
+std::string formatSignedFixed(double value, int decimals, std::string_view decimalSymbol)
+{
+    std::string text = formatFixed(value, decimals, decimalSymbol);
+    return text.starts_with('-') ? text : "+" + text;
+}
+
+namespace {
+
+// The only '.' of a text, if any, as `decimalSymbol`.
+std::string withDecimalSymbol(std::string text, std::string_view decimalSymbol)
+{
+    const std::size_t point = text.find('.');
+    if (point != std::string::npos)
+        text.replace(point, 1, decimalSymbol);
+    return text;
+}
+
+std::string generalText(double value, int digits)
+{
+    char buffer[64];
+    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, digits);
+    return ec == std::errc() ? std::string(buffer, end) : std::string();
+}
+
+} // namespace
+
+std::string formatSignificant(double value, int digits, std::string_view decimalSymbol)
+{
+    constexpr int kMostDecimals = 12;
+    if (value == 0)
+        return "0";
+    const int decimals =
+        std::isfinite(value) ? digits - 1 - static_cast<int>(std::floor(std::log10(std::abs(value)))) : 0;
+    if (!std::isfinite(value) || decimals > kMostDecimals)
+        return withDecimalSymbol(generalText(value, digits), decimalSymbol);
+    std::string text = formatFixed(value, std::max(decimals, 0), ".");
+    if (text.find('.') != std::string::npos) {
+        text.erase(text.find_last_not_of('0') + 1);
+        if (text.ends_with('.'))
+            text.pop_back();
+    }
+    return withDecimalSymbol(std::move(text), decimalSymbol);
 }
 
 std::string shortestText(double value)

@@ -27,6 +27,13 @@ ArithmeticFault raisedArithmeticFault();
 // between integer and decimals. A value that rounds to zero is written without a sign ("0.0000").
 std::string formatFixed(double value, int decimals, std::string_view decimalSymbol);
 
+// formatFixed with a sign always: "+8.25", "-2.12", "+0.00" for a value that rounds to zero.
+std::string formatSignedFixed(double value, int decimals, std::string_view decimalSymbol);
+
+// `digits` significant digits without trailing zeros ("5.49", "18.39", "750" with six), no exponent while the
+// digits need at most twelve decimals; beyond that, and for infinities and NaN, the general form ("1.5e-15").
+std::string formatSignificant(double value, int digits, std::string_view decimalSymbol);
+
 // Result boxes read "0.0000".
 inline constexpr int kResultDecimals = 4;
 

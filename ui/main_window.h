@@ -1,22 +1,24 @@
 #pragma once
-// The main window Form1: four options, each switching to its calculator window on a mouse release.
+// The main window Form1: one option per calculator, each switching to its calculator window on a mouse
+// release.
 
 #include "ui/element_table.h"
 
 #include <QPointer>
 #include <QWidget>
 
-#include <array>
+#include <vector>
 
 namespace velandra::ui {
 
 class MainWindow : public QWidget {
 public:
-    // One window table per option; a null entry leaves that option without a window.
-    explicit MainWindow(const std::array<const WindowTable*, 4>& slotTables);
+    // The window table of each option, in the order the main window's table lists its options; a null or
+    // missing entry leaves that option without a window.
+    explicit MainWindow(const std::vector<const WindowTable*>& optionTables);
     ~MainWindow() override;
 
-    void switchTo(int slot);             // what a release on option `slot` (0..3) does
+    void switchTo(int slot);             // what a release on the option at `slot` (from 0) does
     QWidget* slotWindow(int slot) const; // nullptr while absent
 
 protected:
@@ -24,11 +26,17 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    QWidget* ensureWindow(int slot);
+    struct Slot {
+        QWidget* option = nullptr;
+        int top = 0; // twips, where the option stands on the form
+        const WindowTable* table = nullptr;
+        QPointer<QWidget> window;
+    };
 
-    std::array<const WindowTable*, 4> tables_;
-    std::array<QPointer<QWidget>, 4> windows_;
-    std::array<QWidget*, 4> options_{};
+    QWidget* ensureWindow(Slot& slot);
+    std::vector<int> switchOrder(int slot) const;
+
+    std::vector<Slot> slots_;
 };
 
 } // namespace velandra::ui

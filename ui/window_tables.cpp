@@ -1,9 +1,13 @@
 #include "ui/window_tables.h"
 
+#include "core/calculators.h"
 #include "core/calculators/corrente/corrente.h"
 #include "core/calculators/linearizzato/linearizzato.h"
 #include "core/calculators/ponte/ponte.h"
 #include "core/calculators/tensione/tensione.h"
+
+#include <algorithm>
+#include <iterator>
 
 namespace velandra::ui {
 
@@ -188,12 +192,19 @@ const WindowTable& mainWindowTable()
     return table;
 }
 
-const std::array<const WindowTable*, 4>& calculatorWindowTables()
+const std::vector<const WindowTable*>& calculatorWindowTables()
 {
-    static const std::array<WindowTable, 4> tables = {makeCorrenteWindow(), makeTensioneWindow(), makePonteWindow(),
-                                                      makeLinearizzatoWindow()};
-    static const std::array<const WindowTable*, 4> pointers = {&tables[0], &tables[1], &tables[2], &tables[3]};
-    return pointers;
+    static const WindowTable windows[] = {makeCorrenteWindow(), makeTensioneWindow(), makePonteWindow(),
+                                          makeLinearizzatoWindow()};
+    static const std::vector<const WindowTable*> inListOrder = [] {
+        std::vector<const WindowTable*> tables;
+        for (const CalculatorDefinition* calculator : calculators()) {
+            const auto window = std::ranges::find(windows, calculator, &WindowTable::calculator);
+            tables.push_back(window == std::end(windows) ? nullptr : &*window);
+        }
+        return tables;
+    }();
+    return inListOrder;
 }
 
 } // namespace velandra::ui

@@ -1,15 +1,16 @@
 #pragma once
-// The five windows of the program as tables: the main window and the four calculators.
+// The windows of the program as tables: the main window and one per calculator.
 
 #include "ui/element_table.h"
 
-#include <array>
+#include <vector>
 
 namespace velandra::ui {
 
 const WindowTable& mainWindowTable();
 
-// In the order of the main window's options.
-const std::array<const WindowTable*, 4>& calculatorWindowTables();
+// The window of each calculator of the list (core/calculators.h), in the list's order, which is the order of
+// the main window's options; null for a calculator without a window.
+const std::vector<const WindowTable*>& calculatorWindowTables();
 
 } // namespace velandra::ui

@@ -186,7 +186,8 @@ public:
             const StageOutput& o = stage_->outputs[i];
             const Measure& measure = stage_->measureOf(o);
             const double value = figures.at(measure.end)[measure.figure] * measure.scale;
-            Output output = makeOutput(o.name, o.point, value, o.wanted, measure.unit, o.span);
+            Output output = makeOutput(o.name, o.point, value, o.wanted, measure.unit, o.span,
+                                       stage_->figures[measure.figure].name, measure.scale);
             output.stageOutput = i;
             if (std::isfinite(output.value) && std::isfinite(output.wanted))
                 design.outputs.push_back(std::move(output));

@@ -3,7 +3,6 @@
 #include "core/numbers.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -12,14 +11,6 @@
 
 namespace velandra::standard {
 namespace {
-
-// Non-finite and extreme values, which no fixed pattern writes sensibly.
-std::string generalText(double value)
-{
-    char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 6);
-    return std::string(buffer, result.ptr);
-}
 
 std::string localized(std::string text, std::string_view decimal)
 {
@@ -30,27 +21,9 @@ std::string localized(std::string text, std::string_view decimal)
 }
 
 // Six significant digits without trailing zeros: 75, 18.2, 3.32, 0.0475.
-std::string partValue(double value)
+std::string partValue(double value, std::string_view decimal)
 {
-    if (!std::isfinite(value) || value == 0)
-        return value == 0 ? "0" : generalText(value);
-    const int decimals = 5 - static_cast<int>(std::floor(std::log10(std::abs(value))));
-    if (decimals > 12)
-        return generalText(value);
-    std::string text = formatFixed(value, std::max(decimals, 0), ".");
-    if (text.find('.') != std::string::npos) {
-        text.erase(text.find_last_not_of('0') + 1);
-        if (text.ends_with('.'))
-            text.pop_back();
-    }
-    return text;
-}
-
-// "+1.23", "-0.07"; no "-0.00".
-std::string signedText(double percent, std::string_view decimal)
-{
-    const std::string text = formatFixed(percent, 2, decimal);
-    return text.starts_with('-') ? text : "+" + text;
+    return formatSignificant(value, 6, decimal);
 }
 
 // Two decimals, more for a small value so three significant digits show, no trailing zeros: "0.1", "0.0225".
@@ -69,8 +42,7 @@ std::string percentText(double percent, std::string_view decimal)
 // A member of a combination, in ohm below 1 kohm: "390 ohm", "18 kohm".
 std::string memberText(double kohm, std::string_view decimal)
 {
-    return kohm < 1 ? localized(partValue(kohm * 1000), decimal) + " ohm"
-                    : localized(partValue(kohm), decimal) + " kohm";
+    return kohm < 1 ? partValue(kohm * 1000, decimal) + " ohm" : partValue(kohm, decimal) + " kohm";
 }
 
 } // namespace
@@ -97,7 +69,8 @@ double spanOf(double swing)
     return std::isfinite(span) ? span : 0;
 }
 
-Output makeOutput(std::string name, std::string point, double value, double wanted, std::string unit, double span)
+Output makeOutput(std::string name, std::string point, double value, double wanted, std::string unit, double span,
+                  std::string signal, double scale)
 {
     span = spanOf(span);
     const double spanError = span > 0 ? (value - wanted) / span : 0;
@@ -107,7 +80,9 @@ Output makeOutput(std::string name, std::string point, double value, double want
             wanted,
             std::move(unit),
             span,
-            std::isfinite(spanError) ? spanError : 0};
+            std::isfinite(spanError) ? spanError : 0,
+            std::move(signal),
+            scale};
 }
 
 void requireMaxError(double maxErrorPercent)
@@ -124,14 +99,14 @@ std::string formatPart(const Part& part, std::string_view decimal)
             .append(pair->join == Join::Series ? " + " : " // ")
             .append(memberText(pair->second, decimal))
             .append(pair->join == Join::Series ? " in serie = " : " in parallelo = ");
-    text.append(localized(partValue(part.value), decimal)).append(" ").append(part.unit);
+    text.append(partValue(part.value, decimal)).append(" ").append(part.unit);
     switch (part.role) {
     case PartRole::Reference: text.append(" (riferimento del rapporto)"); break;
     case PartRole::Fixed:
         if (!part.description.empty())
             text.append(" (").append(part.description).append(")");
         break;
-    default: text.append(" (").append(signedText(part.error * 100, decimal)).append(" %)");
+    default: text.append(" (").append(formatSignedFixed(part.error * 100, 2, decimal)).append(" %)");
     }
     if (part.quantity() > 1) {
         text.append(", ").append(std::to_string(part.quantity())).append(" pezzi (");
@@ -153,7 +128,7 @@ std::string formatOutput(const Output& output, std::string_view decimal)
     std::string text = output.name + "=" + formatFixed(output.value, 4, decimal) + " " + output.unit + " (voluto " +
                        formatFixed(output.wanted, 4, decimal);
     if (output.span > 0)
-        text += ", " + signedText(output.spanError * 100, decimal) + " % dello span";
+        text += ", " + formatSignedFixed(output.spanError * 100, 2, decimal) + " % dello span";
     return text + ")";
 }
 

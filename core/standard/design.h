@@ -65,6 +65,10 @@ struct Output {
     // itself for a range that starts at zero; 0 when there is none.
     double span = 0;
     double spanError = 0; // (value - wanted)/span; 0 without a span
+    // The stage's figure it is read from, as Stage::figures and SupplyViolation::node name it ("Vo"), and the
+    // factor from that figure's unit to `unit`: 1000 for a figure in V given in mV.
+    std::string signal;
+    double scale = 1;
     // Which output of its stage it is (Stage::outputs), and so which band is its.
     std::size_t stageOutput = 0;
 };
@@ -95,8 +99,9 @@ struct Design {
 // number.
 double spanOf(double swing);
 
-// An output with its error against span (absolute value taken).
-Output makeOutput(std::string name, std::string point, double value, double wanted, std::string unit, double span);
+// An output with its error against span (absolute value taken), read from `signal` times `scale`.
+Output makeOutput(std::string name, std::string point, double value, double wanted, std::string unit, double span,
+                  std::string signal = {}, double scale = 1);
 
 // Throws std::invalid_argument unless maxErrorPercent is a finite number >= 0.
 void requireMaxError(double maxErrorPercent);

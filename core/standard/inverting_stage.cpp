@@ -129,8 +129,10 @@ InvertingStage designInverting(const Stage& bridge, double fullScale, std::optio
         notes.push_back("Stadio invertente: Vout non è un numero finito.");
         return inverting;
     }
-    inverting.design.outputs.push_back(
-        makeOutput(output.name, output.point, vout, fullScale, stage.unitOf(output), fullScale));
+    // The stage's output swings from 0 V to the full scale.
+    const Measure& measure = stage.measureOf(output);
+    inverting.design.outputs.push_back(makeOutput(output.name, output.point, vout, fullScale, measure.unit, fullScale,
+                                                  stage.figures.at(measure.figure).name, measure.scale));
     inverting.stage = std::move(stage);
     return inverting;
 }

@@ -345,7 +345,8 @@ private:
             return;
         const auto [low, high, exactFloor] = partWindow(first, exact, problem_.firstReach);
         const auto [secondLow, secondHigh, start] = partWindow(second, problem_.exact[1]);
-        const auto boundAt = [&](long i) {
+        // Copies: clang 14 cannot capture a structured binding.
+        const auto boundAt = [&, low = low, high = high](long i) {
             if (i < low || i > high)
                 return std::numeric_limits<double>::infinity();
             const double bound = problem_.bound(first.value(i));
@@ -480,30 +481,7 @@ long PartLadder::floorIndex(double target) const
 
 long PartLadder::floorIndex(double target, long hint) const
 {
-    target = inside(target);
-    // Gallop away from hint until target is bracketed, then halve the bracket.
-    long low = hint, high = hint; // value(low) <= target < value(high) once bracketed
-    long step = 1;
-    if (value(hint) <= target) {
-        while (value(high = low + step) <= target) {
-            low = high;
-            step *= 2;
-            if (step > 64)
-                return floorIndex(target);
-        }
-    } else {
-        while (value(low = high - step) > target) {
-            high = low;
-            step *= 2;
-            if (step > 64)
-                return floorIndex(target);
-        }
-    }
-    while (high - low > 1) {
-        const long middle = low + (high - low) / 2;
-        (value(middle) <= target ? low : high) = middle;
-    }
-    return low;
+    return gallopFloorIndex(*this, inside(target), hint);
 }
 
 PartChoice PartLadder::choice(long index) const

@@ -48,7 +48,8 @@ const Stage& wholeStage(const RealPartsReport& report)
 TransferCurve curveOf(const TransferTable& table, const Stage& stage, bool standard, bool band)
 {
     TransferCurve curve{
-        stage.sensor.name, stage.sensor.unit, stage.figures.at(stage.transfer.figure).name, stage.transfer.unit, {}};
+        stage.sensor.name,   stage.sensor.unit, stage.figures.at(stage.transfer.figure).name, stage.transfer.unit, {},
+        stage.transfer.scale};
     for (const auto& row : table.rows) {
         TransferPoint point;
         point.quantity = row[0].value_or(0);
@@ -130,43 +131,6 @@ RealPartsReport realParts(const CalculatorDefinition& calculator, const PressOut
     addInvertingTransfer(report, steps);
     addNetlist(report);
     return report;
-}
-
-std::string equivalentCommandLine(const CalculatorDefinition& calculator, const std::vector<std::string>& boxTexts,
-                                  const RealPartsOptions& options)
-{
-    std::string line = "velandra-calc " + std::string(calculator.id);
-    for (std::size_t i = 0; i < calculator.fields.size() && i < boxTexts.size(); ++i) {
-        std::string text = boxTexts[i];
-        const bool plain = !text.empty() && text.find_first_not_of("0123456789.eE+-") == std::string::npos;
-        if (!plain) { // quoted for the shell, as the user typed it
-            std::string quoted = "'";
-            for (const char c : text)
-                quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-            text = quoted + "'";
-        }
-        line.append(" ").append(calculator.fieldName(i)).append("=").append(text);
-    }
-    const auto number = [](double value) { return shortText(value, "."); };
-    if (options.series)
-        line.append(" --serie ").append(seriesName(*options.series));
-    if (options.tolerance)
-        line.append(" --tolleranza ").append(number(*options.tolerance * 100));
-    if (options.maxOutputError)
-        line.append(" --errore-max ").append(number(*options.maxOutputError));
-    if (options.supply) {
-        line.append(" --alimentazione ")
-            .append(number(options.supply->negative))
-            .append(",")
-            .append(number(options.supply->positive));
-        if (options.supply->margin != 0)
-            line.append(" --margine ").append(number(options.supply->margin));
-    }
-    if (options.commonMode != kDefaultCommonMode)
-        line.append(" --modo-comune ").append(number(options.commonMode));
-    if (options.fullScale)
-        line.append(" --amplifica ").append(number(*options.fullScale));
-    return line;
 }
 
 } // namespace velandra::standard

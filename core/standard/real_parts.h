@@ -1,10 +1,11 @@
 #pragma once
 // Everything about building a stage with real parts, from one press: standard parts, each output with
 // its tolerance band, the supply check, the transfer curve, the inverting stage after the linearized
-// bridge, the netlist and the equivalent command line. The command-line calculator and the windows'
-// "Componenti reali" view both read this one report.
+// bridge and the netlist. The command-line calculator and the windows' "Componenti reali" view both read
+// this one report.
 
 #include "core/calculate.h"
+#include "core/options/real_parts_options.h"
 #include "core/standard/design.h"
 #include "core/standard/inverting_stage.h"
 #include "core/standard/series.h"
@@ -19,15 +20,6 @@
 
 namespace velandra::standard {
 
-struct RealPartsOptions {
-    std::optional<Series> series = Series::E24; // none: the exact design only
-    std::optional<double> tolerance;            // fraction (0.01 for 1 %); none: no band
-    std::optional<double> maxOutputError;       // percent of the span before a part becomes two; none: single parts
-    std::optional<Supply> supply;               // none: no supply check
-    double commonMode = kDefaultCommonMode;     // V, the bridge's mid-point (ponte)
-    std::optional<double> fullScale;            // V, the inverting stage after the bridge (linearizzato)
-};
-
 struct TransferPoint {
     double quantity = 0;                    // the sensor quantity, in its unit
     std::optional<double> exact;            // output of the exact design
@@ -41,6 +33,7 @@ struct TransferCurve {
     std::string output;     // "Vo"
     std::string outputUnit; // "V", "mV"
     std::vector<TransferPoint> points;
+    double scale = 1; // from the unit of the signal `output` to outputUnit: 1000 for V given in mV
 };
 
 struct RealPartsReport {
@@ -67,9 +60,5 @@ struct RealPartsReport {
 // `outcome` must be a successful press of `calculator`; `steps` of the transfer table.
 RealPartsReport realParts(const CalculatorDefinition& calculator, const PressOutcome& outcome,
                           const RealPartsOptions& options, int steps = 64);
-
-// "velandra-calc corrente Imin=0.293 ... --serie E24 --tolleranza 1": what a script runs to get the same.
-std::string equivalentCommandLine(const CalculatorDefinition& calculator, const std::vector<std::string>& boxTexts,
-                                  const RealPartsOptions& options);
 
 } // namespace velandra::standard

@@ -261,29 +261,7 @@ long SeriesLadder::floorIndex(double target) const
 
 long SeriesLadder::floorIndex(double target, long hint) const
 {
-    // Gallop away from hint until target is bracketed, then halve the bracket.
-    long low = hint, high = hint; // value(low) <= target < value(high) once bracketed
-    long step = 1;
-    if (value(hint) <= target) {
-        while (value(high = low + step) <= target) {
-            low = high;
-            step *= 2;
-            if (step > 64)
-                return floorIndex(target);
-        }
-    } else {
-        while (value(low = high - step) > target) {
-            high = low;
-            step *= 2;
-            if (step > 64)
-                return floorIndex(target);
-        }
-    }
-    while (high - low > 1) {
-        const long middle = low + (high - low) / 2;
-        (value(middle) <= target ? low : high) = middle;
-    }
-    return low;
+    return gallopFloorIndex(*this, target, hint);
 }
 
 long SeriesLadder::computedFloorIndex(double target) const

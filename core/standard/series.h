@@ -65,4 +65,33 @@ private:
     long firstIndex_;
 };
 
+// The index of the largest value of `ladder` not above target, searched outwards from hint: quicker than a
+// whole search for a target near the value at hint, which it falls back to when the target is far.
+template <class Ladder>
+long gallopFloorIndex(const Ladder& ladder, double target, long hint)
+{
+    long low = hint, high = hint; // value(low) <= target < value(high) once bracketed
+    long step = 1;
+    if (ladder.value(hint) <= target) {
+        while (ladder.value(high = low + step) <= target) {
+            low = high;
+            step *= 2;
+            if (step > 64)
+                return ladder.floorIndex(target);
+        }
+    } else {
+        while (ladder.value(low = high - step) > target) {
+            high = low;
+            step *= 2;
+            if (step > 64)
+                return ladder.floorIndex(target);
+        }
+    }
+    while (high - low > 1) {
+        const long middle = low + (high - low) / 2;
+        (ladder.value(middle) <= target ? low : high) = middle;
+    }
+    return low;
+}
+
 } // namespace velandra::standard

@@ -4,6 +4,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <utility>
 
 namespace velandra {
 namespace {
@@ -77,6 +78,26 @@ TEST(ResultTexts, LargestDoubleHasNoExponent)
     const std::string text = formatFixed(DBL_MAX, kResultDecimals, ".");
     EXPECT_EQ(text.size(), 309u + 5u);
     EXPECT_EQ(text.find_first_of("eE"), std::string::npos);
+}
+
+// Deviations and errors: a sign always, none negative for what rounds to zero.
+TEST(SignedTexts, CarryTheirSign)
+{
+    EXPECT_EQ(formatSignedFixed(8.2508, 2, "."), "+8.25");
+    EXPECT_EQ(formatSignedFixed(-11.6102, 2, ","), "-11,61");
+    EXPECT_EQ(formatSignedFixed(-0.004, 2, "."), "+0.00");
+    EXPECT_EQ(formatSignedFixed(0, 2, ","), "+0,00");
+}
+
+// Part values: six digits, no trailing zeros, no exponent where twelve decimals hold them.
+TEST(SignificantTexts, SixDigitsWithoutTrailingZeros)
+{
+    const std::pair<double, std::string> cases[] = {
+        {82, "82"},         {18.39, "18,39"},       {5.49, "5,49"}, {750, "750"}, {75.749999, "75,75"},
+        {0.0475, "0,0475"}, {1234567.8, "1234568"}, {-2.5, "-2,5"}, {0, "0"},     {1.5e-15, "1,5e-15"},
+        {INFINITY, "inf"}};
+    for (const auto& [value, text] : cases)
+        EXPECT_EQ(formatSignificant(value, 6, ","), text) << value;
 }
 
 TEST(ShortestText, ReadsBackAsTheSameDouble)

@@ -31,11 +31,15 @@ using ui::ElementKind;
 
 namespace {
 
-const std::array<const ui::WindowTable*, 5>& allTables()
+// The main window, then each calculator's.
+const std::vector<const ui::WindowTable*>& allTables()
 {
-    static const std::array<const ui::WindowTable*, 5> tables = {
-        &ui::mainWindowTable(), ui::calculatorWindowTables()[0], ui::calculatorWindowTables()[1],
-        ui::calculatorWindowTables()[2], ui::calculatorWindowTables()[3]};
+    static const std::vector<const ui::WindowTable*> tables = [] {
+        std::vector<const ui::WindowTable*> all{&ui::mainWindowTable()};
+        const auto& calculators = ui::calculatorWindowTables();
+        all.insert(all.end(), calculators.begin(), calculators.end());
+        return all;
+    }();
     return tables;
 }
 

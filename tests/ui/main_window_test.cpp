@@ -4,6 +4,8 @@
 
 #include "calculator_cases.h"
 #include "core/calculate.h"
+#include "core/calculators.h"
+#include "ui/calculator_form.h"
 #include "ui/main_window.h"
 #include "ui/window_tables.h"
 #include "window_test_support.h"
@@ -18,12 +20,21 @@ using namespace velandra::test;
 
 namespace {
 
-const QStringList kWindowNames{"Form2", "Form3", "Form4", "Form5"};
+// The calculator windows' names, in the order of the options.
+QStringList windowNames()
+{
+    QStringList names;
+    for (const ui::WindowTable* table : ui::calculatorWindowTables())
+        names << toQString(table->name);
+    return names;
+}
+
+const QStringList kWindowNames = windowNames();
 
 // Form1 on screen with its own state; calculator windows are made by its switching only.
 class OpenMainWindow {
 public:
-    explicit OpenMainWindow(const std::array<const ui::WindowTable*, 4>& tables = ui::calculatorWindowTables())
+    explicit OpenMainWindow(const std::vector<const ui::WindowTable*>& tables = ui::calculatorWindowTables())
         : form1_(tables)
     {
         form1_.show();
@@ -60,7 +71,7 @@ public:
     QString state() const
     {
         QStringList parts;
-        for (int slot = 0; slot < 4; ++slot) {
+        for (int slot = 0; slot < kWindowNames.size(); ++slot) {
             const QWidget* window = form1_.slotWindow(slot);
             const QString name = window ? window->objectName() : kWindowNames[slot];
             parts << name + u':' +
@@ -85,7 +96,7 @@ private:
 QString switchedTo(int slot)
 {
     QStringList parts;
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < kWindowNames.size(); ++i)
         parts << kWindowNames[i] + (i == slot ? QStringLiteral(":shown") : QStringLiteral(":hidden"));
     return parts.join(u' ');
 }
@@ -139,7 +150,7 @@ private slots:
         QTest::addColumn<int>("slot");
         const std::pair<Qt::MouseButton, const char*> buttons[] = {
             {Qt::LeftButton, "left"}, {Qt::RightButton, "right"}, {Qt::MiddleButton, "middle"}};
-        for (int slot = 0; slot < 4; ++slot) {
+        for (int slot = 0; slot < kWindowNames.size(); ++slot) {
             const QString option = QStringLiteral("Option%1").arg(slot + 1);
             for (const auto& [button, name] : buttons)
                 QTest::addRow("%s %s", qPrintable(option), name) << option << button << option << slot;
@@ -198,7 +209,7 @@ private slots:
     {
         OpenMainWindow main;
         QVERIFY(QTest::qWaitForWindowActive(&main.form1()));
-        for (int slot = 0; slot < 4; ++slot) {
+        for (int slot = 0; slot < kWindowNames.size(); ++slot) {
             auto* option = main.form1().findChild<QRadioButton*>(QStringLiteral("Option%1").arg(slot + 1));
             option->setFocus(Qt::TabFocusReason);
             QCOMPARE(QApplication::focusWidget(), option);
@@ -226,9 +237,9 @@ private slots:
         QFETCH(QStringList, events);
         OpenMainWindow main;
         QVERIFY(main.ready());
-        for (int i = 0; i < 4; ++i)
+        for (int i = 0; i < kWindowNames.size(); ++i)
             main.click(QStringLiteral("Option%1").arg(i + 1));
-        for (int i = 0; i < 4; ++i)
+        for (int i = 0; i < kWindowNames.size(); ++i)
             main.form1().slotWindow(i)->setVisible(i != slot);
 
         ShowHideLog log;
@@ -286,6 +297,23 @@ private slots:
             QCOMPARE(main.in<QLabel>(1, result.box)->text(), QString());
     }
 
+    // One option per calculator of the list, each opening the window of the calculator at its place.
+    void optionsFollowTheListOfCalculators()
+    {
+        OpenMainWindow main;
+        QVERIFY(main.ready());
+        const auto list = calculators();
+        QCOMPARE(main.form1().findChildren<QRadioButton*>().size(), static_cast<qsizetype>(list.size()));
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            const int slot = static_cast<int>(i);
+            main.click(QStringLiteral("Option%1").arg(slot + 1));
+            QCOMPARE(main.state(), switchedTo(slot));
+            auto* form = dynamic_cast<ui::CalculatorForm*>(main.form1().slotWindow(slot));
+            QVERIFY(form);
+            QCOMPARE(toQString(form->calculator().id), toQString(list[i]->id));
+        }
+    }
+
     // An option without a window shows nothing, yet still hides the other windows.
     void optionWithoutWindow()
     {
@@ -304,7 +332,7 @@ private slots:
     {
         OpenMainWindow main({nullptr, nullptr, nullptr, nullptr});
         QVERIFY(main.ready());
-        for (int slot = 0; slot < 4; ++slot)
+        for (int slot = 0; slot < kWindowNames.size(); ++slot)
             main.click(QStringLiteral("Option%1").arg(slot + 1));
         QCOMPARE(main.state(), kNothing);
         QCOMPARE(visibleTopLevelNames(), QStringList{"Form1"});

@@ -9,8 +9,10 @@
 #include "core/standard/tolerance.h"
 
 #include "cli/arguments.h"
+#include "core/options/option_table.h"
 
 #include "calculator_cases.h"
+#include "real_parts_support.h"
 #include "ui/calculator_form.h"
 #include "ui/real_parts/real_parts_view.h"
 #include "ui/real_parts_opener.h"
@@ -54,8 +56,10 @@
 #include <algorithm>
 #include <cmath>
 #include <csignal>
+#include <map>
 #include <memory>
 #include <optional>
+#include <tuple>
 
 using namespace velandra;
 using namespace velandra::test;
@@ -63,45 +67,6 @@ using namespace velandra::test;
 namespace {
 
 const QString kEntry = QStringLiteral("Componenti reali\u2026");
-
-// One calculator window, shown and active, by its slot (0 corrente .. 3 linearizzato). Its view, once
-// opened, goes with it. Unless told to keep them, the views' choices start as in a new run.
-class OpenWindow {
-public:
-    explicit OpenWindow(int slot, bool keepChoices = false)
-        : form_(*ui::calculatorWindowTables()[static_cast<std::size_t>(slot)])
-    {
-        if (!keepChoices)
-            ui::RealPartsView::forgetChoices();
-        form_.show();
-    }
-
-    bool ready() { return QTest::qWaitForWindowActive(&form_); }
-    ui::CalculatorForm& form() { return form_; }
-    QLineEdit* box(const QString& name) { return form_.findChild<QLineEdit*>(name); }
-
-    ui::RealPartsView* view() { return qobject_cast<ui::RealPartsView*>(form_.realPartsView()); }
-    ui::RealPartsView* open()
-    {
-        form_.openRealParts();
-        return view();
-    }
-
-    // Types into a box as a user does: all of it selected, then the new text key by key.
-    void type(const QString& boxName, const QString& text)
-    {
-        QLineEdit* edit = box(boxName);
-        edit->setFocus();
-        edit->selectAll();
-        if (text.isEmpty())
-            QTest::keyClick(edit, Qt::Key_Delete);
-        else
-            QTest::keyClicks(edit, text);
-    }
-
-private:
-    ui::CalculatorForm form_;
-};
 
 template <class T>
 T* in(QWidget* view, const QString& name)
@@ -250,30 +215,6 @@ QString partRowProblem(const QStringList& cells, const standard::Part& part, con
     return {};
 }
 
-// The process's file-size limit lowered to `bytes` while it lives, so a write beyond it fails as on a full
-// disk (EFBIG, with the signal that would end the process ignored); the old limit and handler come back.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &old_);
-        handler_ = std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit lowered{bytes, old_.rlim_max};
-        setrlimit(RLIMIT_FSIZE, &lowered);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &old_);
-        std::signal(SIGXFSZ, handler_);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit old_{};
-    void (*handler_)(int) = nullptr;
-};
-
 // A folder this thread may not write in while it lives: its mode without write permission and, for root,
 // whom no mode stops, the thread's file access as the unprivileged user nobody.
 class ReadOnlyFolder {
@@ -298,15 +239,22 @@ private:
     QByteArray path_;
 };
 
-// The option a parsed command line holds for a choice box of the view, by the box's object name.
+// The option a parsed command line holds for a choice box of the view, by the box's object name; none when
+// the line leaves that option out (the margin of a supply is then 0).
 std::optional<double> requested(const cli::Request& request, const QString& box)
 {
-    const QList<std::pair<QString, std::optional<double>>> options{
-        {"maxError", request.maxErrorPercent},  {"negativeRail", request.negativeRail},
-        {"positiveRail", request.positiveRail}, {"railMargin", request.margin},
-        {"commonMode", request.commonMode},     {"fullScale", request.fullScale}};
-    for (const auto& [name, value] : options)
-        if (name == box)
+    using options::OptionId;
+    const standard::RealPartsOptions& given = request.realParts;
+    const auto& supply = given.supply;
+    const QList<std::tuple<QString, OptionId, double>> values{
+        {"maxError", OptionId::MaxError, given.maxOutputError.value_or(NAN)},
+        {"negativeRail", OptionId::Supply, supply ? supply->negative : NAN},
+        {"positiveRail", OptionId::Supply, supply ? supply->positive : NAN},
+        {"railMargin", OptionId::Supply, supply ? supply->margin : NAN},
+        {"commonMode", OptionId::CommonMode, given.commonMode},
+        {"fullScale", OptionId::FullScale, given.fullScale.value_or(NAN)}};
+    for (const auto& [name, id, value] : values)
+        if (name == box && request.given.contains(id))
             return value;
     return std::nullopt;
 }
@@ -319,6 +267,73 @@ cli::Parsed parseCommandLine(QWidget* view)
     for (qsizetype i = 1; i < words.size(); ++i)
         arguments.push_back(words[i].toStdString());
     return cli::parseArguments(arguments);
+}
+
+// A value typed into an option's box of the view, and the same value on velandra-calc's command line.
+struct TypedValue {
+    QStringList edits;                  // the view's boxes, with what the option needs beside it
+    std::vector<std::string> arguments; // velandra-calc's, for the same
+    QString box;                        // the box the value goes in
+};
+
+// `low`: the value lies at the low end of the range (a rail: the negative one).
+TypedValue typedValue(const options::Option& option, const CalculatorDefinition& calculator, double value, bool low)
+{
+    const QString text = QString::fromStdString(shortestText(value));
+    TypedValue typed{{}, {std::string(calculator.id)}, {}};
+    if (option.needs == options::OptionId::Series)
+        typed.arguments.insert(typed.arguments.end(), {"--serie", "E24"});
+    if (option.needs == options::OptionId::Supply) {
+        typed.edits << "negativeRail=-1000"
+                    << "positiveRail=1000";
+        typed.arguments.insert(typed.arguments.end(), {"--alimentazione", "-1000,1000"});
+    }
+    QString argument = text;
+    if (option.kind == options::ValueKind::Rails) { // the other rail well clear of this one
+        typed.box = low ? QStringLiteral("negativeRail") : QStringLiteral("positiveRail");
+        typed.edits << (low ? QStringLiteral("positiveRail=0") : QStringLiteral("negativeRail=0"));
+        argument = low ? text + QStringLiteral(",0") : QStringLiteral("0,") + text;
+    } else {
+        typed.box = QString::fromUtf8(option.key.data(), qsizetype(option.key.size()));
+    }
+    typed.edits << typed.box + u'=' + text;
+    typed.arguments.insert(typed.arguments.end(), {std::string(option.flag), argument.toStdString()});
+    return typed;
+}
+
+// Where the view and velandra-calc part ways over a typed value, or nothing: one takes it and the other not,
+// they refuse it in other words, a value outside the range is taken or one inside refused for its range,
+// or the view's equivalent command line does not give velandra-calc that very value.
+QString disagreement(QWidget* view, const options::Option& option, const TypedValue& typed, double value)
+{
+    if (!setChoices(view, typed.edits))
+        return QStringLiteral("no box for %1").arg(typed.edits.join(u' '));
+    const QString problem = in<QLabel>(view, QStringLiteral("choiceProblems"))->text();
+    const cli::Parsed parsed = cli::parseArguments(typed.arguments);
+    const cli::Parsed equivalent = parseCommandLine(view);
+    for (const QString& edit : typed.edits)
+        in<QLineEdit>(view, edit.section(u'=', 0, 0))->clear();
+    if (!equivalent.request)
+        return QStringLiteral("velandra-calc refuses the equivalent command line: ") +
+               QString::fromStdString(equivalent.error.explanation);
+    const std::optional<double> carried = requested(*equivalent.request, typed.box);
+
+    const QString wanted = QString::fromStdString(options::wanted(option));
+    const double size = option.range.magnitude ? std::abs(value) : value;
+    const bool inside =
+        (size > option.range.min || (size == option.range.min && option.range.minIncluded)) && size <= option.range.max;
+    const QString words = problem.contains(wanted) ? wanted : problem; // else the supply's own sentence
+    if (problem.isEmpty() != parsed.request.has_value())
+        return QStringLiteral("the view says '%1', velandra-calc '%2'")
+            .arg(problem, QString::fromStdString(parsed.error.explanation));
+    if (!problem.isEmpty() && !QString::fromStdString(parsed.error.explanation).contains(words))
+        return QStringLiteral("velandra-calc refuses it in other words: ") +
+               QString::fromStdString(parsed.error.explanation);
+    if (inside == (words == wanted && !problem.isEmpty()))
+        return QStringLiteral("a value %1 the range, and '%2'").arg(inside ? "inside" : "outside", problem);
+    if (problem.isEmpty() ? carried != value : carried == value)
+        return QStringLiteral("the equivalent command line carries %1").arg(carried.value_or(NAN), 0, 'g', 17);
+    return {};
 }
 
 // Every text the view shows a user or a screen reader, the plot and the command line aside.
@@ -367,12 +382,7 @@ class RealPartsTest : public MessageCheckedTest {
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        prepareApplication();
-        QLocale::setDefault(QLocale::c());
-        ui::setRealPartsLibraryDir(QStringLiteral(VELANDRA_REAL_PARTS_BUILD_DIR));
-    }
+    void initTestCase() { prepareRealPartsTests(); }
 
     // Right click on the surface, a label, a result box, the schematic; the boxes' edit menu; Ctrl+R.
     // Each opens the one view of its window, titled after it; asking again raises the same view.
@@ -743,7 +753,7 @@ private slots:
                                        << QList<double>{};
         QTest::newRow("margin eats the supply")
             << 0 << QStringList{"negativeRail=0", "positiveRail=5", "railMargin=2.5"}
-            << "Margine dalle alimentazioni: non lascia spazio all'uscita." << QList<double>{};
+            << "Con questo margine non resta spazio tra le alimentazioni." << QList<double>{};
         QTest::newRow("decimal comma") << 0 << QStringList{"negativeRail=-15", "positiveRail=12,5"}
                                        << "Alimentazione positiva: scrivi un numero con il punto come separatore "
                                           "decimale (ad es. 1.23, 1E-5, 5E3)."
@@ -784,45 +794,52 @@ private slots:
                 QVERIFY2(!choice->accessibleName().isEmpty(), qPrintable(choice->objectName()));
     }
 
-    // Each choice has a physical range: a value outside it, or one the command line would write as outside
-    // it (four decimals), is refused with the range said and left out of the design and of the equivalent
-    // command line; a value at either end is taken. Either way velandra-calc's parser takes that line back
-    // to the options the view computed with.
+    // Each choice has a physical range: a value outside it is refused with the range said and left out of the
+    // design and of the equivalent command line; a value at either end is taken, exactly as typed. Either way
+    // velandra-calc's parser takes that line back to the options the view computed with.
     void optionRanges_data()
     {
         QTest::addColumn<int>("slot");
         QTest::addColumn<QStringList>("edits");
-        QTest::addColumn<QString>("problem"); // empty: taken
+        QTest::addColumn<QString>("problem");     // empty: taken
+        QTest::addColumn<QStringList>("leftOut"); // the boxes the problem leaves out
         const QString maxError = QStringLiteral("Errore massimo in uscita: scrivi una percentuale dello span oltre 0 "
                                                 "e fino a 100.");
         const QString fullScale = QStringLiteral("Fondo scala dello stadio invertente: scrivi una tensione da 0.001 "
                                                  "a 1000 V, positiva o negativa.");
-        QTest::newRow("max error 150") << 0 << QStringList{"maxError=150"} << maxError;
-        QTest::newRow("max error written as 0") << 0 << QStringList{"maxError=0.00001"} << maxError;
-        QTest::newRow("max error 100") << 0 << QStringList{"maxError=100"} << "";
-        QTest::newRow("rail beyond a kilovolt") << 0 << QStringList{"negativeRail=-15", "positiveRail=1E4"}
-                                                << "Alimentazione positiva: scrivi una tensione da -1000 a 1000 V.";
-        QTest::newRow("rail beyond the doubles") << 0 << QStringList{"negativeRail=0", "positiveRail=1e400"}
-                                                 << "Alimentazione positiva: scrivi una tensione da -1000 a 1000 V.";
+        const QString railRange = QStringLiteral("Alimentazione positiva: scrivi una tensione da -1000 a 1000 V.");
+        const QStringList rails{"negativeRail", "positiveRail"};
+        QTest::newRow("max error 150") << 0 << QStringList{"maxError=150"} << maxError << QStringList{"maxError"};
+        QTest::newRow("max error near 0") << 0 << QStringList{"maxError=0.00001"} << "" << QStringList{};
+        QTest::newRow("max error 100") << 0 << QStringList{"maxError=100"} << "" << QStringList{};
+        QTest::newRow("rail beyond a kilovolt")
+            << 0 << QStringList{"negativeRail=-15", "positiveRail=1E4"} << railRange << rails;
+        QTest::newRow("rail beyond the doubles")
+            << 0 << QStringList{"negativeRail=0", "positiveRail=1e400"} << railRange << rails;
         QTest::newRow("rails at a kilovolt")
-            << 0 << QStringList{"negativeRail=-1000", "positiveRail=1000", "railMargin=999"} << "";
+            << 0 << QStringList{"negativeRail=-1000", "positiveRail=1000", "railMargin=999"} << "" << QStringList{};
         QTest::newRow("margin negative") << 1 << QStringList{"negativeRail=0", "positiveRail=5", "railMargin=-1"}
-                                         << "Margine dalle alimentazioni: scrivi una tensione da 0 a 1000 V.";
-        QTest::newRow("rails equal as written") << 1 << QStringList{"negativeRail=0.00001", "positiveRail=0.00002"}
-                                                << "Alimentazione: la negativa deve essere minore della positiva.";
-        QTest::newRow("common mode 1e300") << 2 << QStringList{"commonMode=1e300"}
-                                           << "Tensione di modo comune: scrivi una tensione da -1000 a 1000 V.";
-        QTest::newRow("common mode -1000") << 2 << QStringList{"commonMode=-1000"} << "";
-        QTest::newRow("full scale 1e300") << 3 << QStringList{"fullScale=1e300"} << fullScale;
-        QTest::newRow("full scale 0.0004") << 3 << QStringList{"fullScale=0.0004"} << fullScale;
-        QTest::newRow("full scale -1000") << 3 << QStringList{"fullScale=-1000"} << "";
-        QTest::newRow("full scale 0.001") << 3 << QStringList{"fullScale=0.001"} << "";
+                                         << "Margine dalle alimentazioni: scrivi una tensione da 0 a 1000 V."
+                                         << QStringList{"railMargin"};
+        QTest::newRow("rails a hundred-thousandth apart")
+            << 1 << QStringList{"negativeRail=0.00001", "positiveRail=0.00002"} << "" << QStringList{};
+        QTest::newRow("common mode 1e300")
+            << 2 << QStringList{"commonMode=1e300"} << "Tensione di modo comune: scrivi una tensione da -1000 a 1000 V."
+            << QStringList{"commonMode"};
+        QTest::newRow("common mode -1000") << 2 << QStringList{"commonMode=-1000"} << "" << QStringList{};
+        QTest::newRow("full scale 1e300")
+            << 3 << QStringList{"fullScale=1e300"} << fullScale << QStringList{"fullScale"};
+        QTest::newRow("full scale 0.0004")
+            << 3 << QStringList{"fullScale=0.0004"} << fullScale << QStringList{"fullScale"};
+        QTest::newRow("full scale -1000") << 3 << QStringList{"fullScale=-1000"} << "" << QStringList{};
+        QTest::newRow("full scale 0.001") << 3 << QStringList{"fullScale=0.001"} << "" << QStringList{};
     }
     void optionRanges()
     {
         QFETCH(int, slot);
         QFETCH(QStringList, edits);
         QFETCH(QString, problem);
+        QFETCH(QStringList, leftOut);
         OpenWindow window(slot);
         QVERIFY(window.ready());
         ui::RealPartsView* view = window.open();
@@ -833,10 +850,38 @@ private slots:
         QVERIFY2(parsed.request, parsed.error.explanation.c_str());
         for (const QString& edit : edits) {
             const std::optional<double> option = requested(*parsed.request, edit.section(u'=', 0, 0));
-            if (problem.isEmpty())
-                QCOMPARE(option, std::optional<double>(edit.section(u'=', 1).toDouble()));
+            const std::optional<double> typed = edit.section(u'=', 1).toDouble();
+            if (leftOut.contains(edit.section(u'=', 0, 0)))
+                QVERIFY2(option != typed, qPrintable(edit));
             else
-                QVERIFY2(!option, qPrintable(edit));
+                QCOMPARE(option, typed);
+        }
+    }
+
+    // Each option's range ends, and the nearest doubles inside and outside them, typed into the view's box:
+    // the view and velandra-calc take or refuse the value alike, with the same words, and the view's
+    // equivalent command line hands velandra-calc the very value typed.
+    void rangeEndsAgreeWithTheCommandLine()
+    {
+        const auto& tables = ui::calculatorWindowTables();
+        for (const options::Option& option : options::optionTable()) {
+            const bool box = option.kind == options::ValueKind::Number || option.kind == options::ValueKind::Rails;
+            if (option.label.empty() || !option.offered.empty() || !box)
+                continue;
+            const auto slot = std::ranges::find_if(
+                tables, [&](const ui::WindowTable* table) { return options::appliesTo(option, *table->calculator); });
+            QVERIFY(slot != tables.end());
+            OpenWindow window(static_cast<int>(slot - tables.begin()));
+            QVERIFY(window.ready());
+            ui::RealPartsView* view = window.open();
+            const options::Range& range = option.range;
+            for (const double end : {range.min, range.max})
+                for (const double near : {std::nextafter(end, -HUGE_VAL), end, std::nextafter(end, HUGE_VAL)})
+                    for (const double value : range.magnitude ? std::vector{near, -near} : std::vector{near}) {
+                        const TypedValue typed = typedValue(option, *(*slot)->calculator, value, end == range.min);
+                        const QString problem = disagreement(view, option, typed, value);
+                        QVERIFY2(problem.isEmpty(), qPrintable(typed.edits.join(u' ') + u'\n' + problem));
+                    }
         }
     }
 
@@ -849,9 +894,21 @@ private slots:
         QTest::addColumn<QStringList>("edits");
         QTest::addColumn<QString>("output");
         QTest::addColumn<QString>("quoted");
+        QTest::newRow("corrente at Imax above the positive rail")
+            << 0 << QStringList{"negativeRail=0", "positiveRail=4.5"} << "Vo(Imax)"
+            << "arriva a 4.8013 V con I = Imax";
+        QTest::newRow("tensione at Vmin below the negative rail")
+            << 1 << QStringList{"negativeRail=1.1", "positiveRail=12"} << "Vo(Vmin)"
+            << "scende a 0.9856 V con V = Vmin";
+        QTest::newRow("ponte at Vdmax above the positive rail")
+            << 2 << QStringList{"negativeRail=-12", "positiveRail=5"} << "Vo(Vdmax)"
+            << "arriva a 5.1847 V con Vd = Vdmax";
         QTest::newRow("ponte at Vd = 0 below the negative rail")
             << 2 << QStringList{"negativeRail=0.5", "positiveRail=12"} << "Vo(Vd=0)"
             << "scende a -0.0505 V con Vd = 0";
+        QTest::newRow("ponte's input amplifier, a row of its own")
+            << 2 << QStringList{"commonMode=4.5", "negativeRail=-12", "positiveRail=6"} << "V1(Vdmax)"
+            << "arriva a 7.0410 V con Vd = Vdmax";
         QTest::newRow("linearizzato Vo in millivolts")
             << 3 << QStringList{"negativeRail=0", "positiveRail=5"} << "Vo(ΔR)"
             << "scende a -83.8248 mV con il sensore a Ro + ΔR";
@@ -884,9 +941,85 @@ private slots:
         const QStringList figure = quoted.section(u' ', 2, 3).split(u' ');
         QCOMPARE(outputs->item(r, 1)->text(), figure[1]);
         QVERIFY(row(outputs, r).mid(5).contains(figure[0]));
-        for (int other = 0; other < outputs->rowCount(); ++other)
-            if (!column(outputs, 0)[other].startsWith(output.section(u'(', 0, 0) + u'('))
-                QVERIFY2(!rowColoured(outputs, other, kViolation), qPrintable(column(outputs, 0)[other]));
+        // Red only where a sentence stands: every row in red carries one of them, and every sentence has a row.
+        const QStringList sentences = violations->text().split(u'\n');
+        QStringList tips;
+        for (int other = 0; other < outputs->rowCount(); ++other) {
+            const QString tip = outputs->item(other, 0)->toolTip();
+            QCOMPARE(rowColoured(outputs, other, kViolation), sentences.contains(tip));
+            tips << tip;
+        }
+        for (const QString& line : sentences)
+            QVERIFY2(tips.contains(line), qPrintable(line));
+    }
+
+    // What an output is, the view reads from the report's fields, never from its name: the same report with
+    // every signal, end of range and output renamed (a current called Vo among them) shows the same figures,
+    // the same rows in red, and the bridge's output quoted in millivolts, under the new names.
+    void outputsKnownByTheirFieldsNotTheirNames()
+    {
+        OpenWindow window(3);
+        QVERIFY(window.ready());
+        ui::RealPartsView* view = window.open();
+        standard::RealPartsOptions options = defaultOptions();
+        options.supply = standard::Supply{0, 5, 0};
+        options.fullScale = 5;
+        const CoreReport core = coreReport(window.form().calculator(), window.form().boxTexts(), options);
+        auto* outputs = in<QTableWidget>(view, QStringLiteral("outputs"));
+        auto* violations = in<QLabel>(view, QStringLiteral("violations"));
+        struct Shown {
+            QList<QStringList> rows;
+            QList<bool> red;
+            QString violations;
+        };
+        const auto shown = [&](const standard::RealPartsReport& report) {
+            view->showReport(report);
+            Shown now;
+            for (int r = 0; r < outputs->rowCount(); ++r) {
+                now.rows << row(outputs, r);
+                now.red << rowColoured(outputs, r, kViolation);
+            }
+            now.violations = violations->text();
+            return now;
+        };
+        const Shown before = shown(core.report);
+        // The last row: Vout's band at the sensor's Ro end dips below the negative rail, a row of its own.
+        QCOMPARE(before.red, (QList<bool>{false, true, false, true, true}));
+        QVERIFY2(before.violations.contains(QStringLiteral("scende a -83.8248 mV")), qPrintable(before.violations));
+
+        const std::map<std::string, std::string> renamed{
+            {"Vo", "Y"}, {"Vout", "Z"}, {"I", "Vo"}, {"DR", "fine"}, {"Ro", "inizio"}};
+        const auto rename = [&](std::string& name) {
+            if (const auto found = renamed.find(name); found != renamed.end())
+                name = found->second;
+        };
+        standard::RealPartsReport report = core.report;
+        for (standard::Design* design : {&report.design, &report.inverting->design})
+            for (standard::Output& output : design->outputs) {
+                rename(output.signal);
+                rename(output.point);
+                output.name = output.signal + "@" + output.point;
+            }
+        for (standard::SupplyViolation& violation : report.supply->violations) {
+            rename(violation.node);
+            rename(violation.at);
+        }
+        rename(report.transfer.output);
+        rename(report.exactStage->sensor.minPoint);
+        rename(report.exactStage->sensor.maxPoint);
+        const Shown after = shown(report);
+
+        QList<QStringList> expected = before.rows;
+        const QStringList names{"Y(ΔR=0)", "Y@fine", "Vo@", "Z@fine", "Z(inizio)"};
+        QCOMPARE(expected.size(), names.size());
+        for (qsizetype r = 0; r < expected.size(); ++r)
+            expected[r][0] = names[r];
+        QCOMPARE(after.rows, expected);
+        QCOMPARE(after.red, before.red);
+        QCOMPARE(after.violations,
+                 QString(before.violations)
+                     .replace(QStringLiteral("Alimentazione: Vout "), QStringLiteral("Alimentazione: Z "))
+                     .replace(QStringLiteral("Alimentazione: Vo "), QStringLiteral("Alimentazione: Y ")));
     }
 
     // An output that misses its wanted value by more than its band explains is marked and explained on its

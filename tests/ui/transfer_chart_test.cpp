@@ -7,6 +7,7 @@
 #include "core/calculators.h"
 #include "core/standard/real_parts.h"
 
+#include "real_parts_support.h"
 #include "ui/calculator_form.h"
 #include "ui/real_parts/real_parts_view.h"
 #include "ui/real_parts_opener.h"
@@ -83,34 +84,6 @@ private:
     std::condition_variable wake_;
     bool done_ = false;
     std::thread watcher_;
-};
-
-// One calculator window, shown and active, by its slot (0 corrente .. 3 linearizzato), with its view.
-class OpenWindow {
-public:
-    explicit OpenWindow(int slot) : form_(*ui::calculatorWindowTables()[static_cast<std::size_t>(slot)])
-    {
-        ui::RealPartsView::forgetChoices();
-        form_.show();
-    }
-
-    bool ready() { return QTest::qWaitForWindowActive(&form_); }
-    ui::CalculatorForm& form() { return form_; }
-    ui::RealPartsView* view() { return qobject_cast<ui::RealPartsView*>(form_.realPartsView()); }
-    ui::RealPartsView* open()
-    {
-        form_.openRealParts();
-        return view();
-    }
-    // A box of the window, else a choice of the view.
-    QLineEdit* box(const QString& name)
-    {
-        auto* edit = form_.findChild<QLineEdit*>(name);
-        return edit || !view() ? edit : view()->findChild<QLineEdit*>(name);
-    }
-
-private:
-    ui::CalculatorForm form_;
 };
 
 QChartView* chartOf(QWidget* view)
@@ -225,41 +198,13 @@ QList<double> lastPoints(QChartView* chart, const QString& name)
     return ys;
 }
 
-// The soft limit on the size of a file this process writes, for as long as it lives; a write past it
-// fails with EFBIG instead of a signal, as on a full disk with its own reason.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &previous_);
-        rlimit lower = previous_;
-        lower.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &lower);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &previous_);
-        std::signal(SIGXFSZ, previousHandler_);
-    }
-
-private:
-    rlimit previous_{};
-    void (*previousHandler_)(int) = nullptr;
-};
-
 } // namespace
 
 class TransferChartTest : public MessageCheckedTest {
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        prepareApplication();
-        QLocale::setDefault(QLocale::c());
-        ui::setRealPartsLibraryDir(QStringLiteral(VELANDRA_REAL_PARTS_BUILD_DIR));
-    }
+    void initTestCase() { prepareRealPartsTests(); }
 
     // Edits that once froze the view or ran away with memory: the range jumping by orders of magnitude
     // while the old, fine tick step still held, and ends the doubles can hardly tell apart.
@@ -452,8 +397,9 @@ private slots:
         QCOMPARE(axis(chart, Qt::Vertical)->titleText(), QStringLiteral("Vout [V]"));
         QCOMPARE(axis(chart, Qt::Horizontal)->titleText(), QStringLiteral("ΔR [ohm]"));
         auto* outputs = view->findChild<QTableWidget*>(QStringLiteral("outputs"));
-        const int last = outputs->rowCount() - 1;
-        QCOMPARE(outputs->item(last, 0)->text(), QStringLiteral(u"Vout(\u0394R)"));
+        const auto vout = outputs->findItems(QStringLiteral(u"Vout(\u0394R)"), Qt::MatchExactly);
+        QCOMPARE(vout.size(), 1);
+        const int last = vout.front()->row();
         const auto fixed = [](double value) { return QString::number(value, 'f', 4); };
         QCOMPARE(fixed(lastPoints(chart, QStringLiteral("Uscita voluta")).value(0)), outputs->item(last, 2)->text());
         QCOMPARE(fixed(lastPoints(chart, QStringLiteral("Con i valori di serie")).value(0)),

@@ -1,12 +1,7 @@
 #include "ui/real_parts/choices.h"
 
-#include "core/standard/stage.h"
-
 #include "core/field_checker.h"
 #include "core/numbers.h"
-#include "core/standard/number_text.h"
-#include "core/standard/option_ranges.h"
-#include "core/standard/series.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -17,17 +12,19 @@
 #include <cmath>
 #include <map>
 #include <optional>
+#include <set>
 
 namespace velandra::ui {
 
 namespace {
 
+using options::Option;
+using options::ValueKind;
+
+// What a calculator's view last had, by the choice's object name.
 struct Remembered {
-    int series = static_cast<int>(standard::Series::E24);
-    int tolerance = kDefaultTolerance;
-    QString maxError, negative, positive, margin;
-    QString commonMode = QString::fromStdString(shortestText(standard::kDefaultCommonMode));
-    QString fullScale;
+    std::map<QString, int> lists;
+    std::map<QString, QString> boxes;
 };
 
 std::map<std::string, Remembered>& remembered()
@@ -36,9 +33,20 @@ std::map<std::string, Remembered>& remembered()
     return byCalculator;
 }
 
+QString utf8(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
 QString decimalText(double value)
 {
     return QString::fromStdString(shortestText(value)).replace(QLatin1Char('.'), QLocale().decimalPoint());
+}
+
+// "Errore massimo in uscita [%]"; a choice without a unit goes by its name alone.
+QString nameWithUnit(const QString& name, std::string_view unit)
+{
+    return unit.empty() ? name : QStringLiteral("%1 [%2]").arg(name, utf8(unit));
 }
 
 // A choice's number, read by the rule of the calculator boxes ("." as decimal point, exponents allowed);
@@ -48,7 +56,7 @@ struct ChoiceNumber {
     std::optional<double> value; // none when the text does not pass; infinite beyond the doubles
 };
 
-ChoiceNumber readChoice(const QLineEdit* box)
+ChoiceNumber readNumber(const QLineEdit* box)
 {
     const std::string text = box->text().trimmed().toStdString();
     if (text.empty())
@@ -61,43 +69,30 @@ ChoiceNumber readChoice(const QLineEdit* box)
     return {false, number.value};
 }
 
-QString notANumber(const QString& name)
+// A box's value within the option's range; none, with the problem said, when it does not pass.
+std::optional<double> checked(const QLineEdit* box, const Option& option, QStringList& problems)
 {
-    return QStringLiteral("%1: scrivi un numero con il punto come separatore decimale (ad es. 1.23, 1E-5, 5E3).")
-        .arg(name);
-}
-
-// The value as the equivalent command line writes it (four decimals at most), so that the view computes
-// what that line computes.
-double asWritten(double value)
-{
-    return readLeadingNumber(standard::shortText(value, ".")).value;
-}
-
-// A choice's value within its range, as written; none, with the problem said, when it does not pass.
-// `magnitude`: the range holds the value's size, its sign is free.
-std::optional<double> checked(const QLineEdit* box, const QString& name, const standard::OptionRange& range,
-                              QStringList& problems, bool magnitude = false)
-{
-    const ChoiceNumber read = readChoice(box);
+    const ChoiceNumber read = readNumber(box);
     if (read.empty)
         return std::nullopt;
-    if (!read.value) {
-        problems << notANumber(name);
-        return std::nullopt;
-    }
-    const double value = std::isfinite(*read.value) ? asWritten(*read.value) : *read.value;
-    if (!range.contains(magnitude ? std::abs(value) : value)) {
-        problems << QStringLiteral("%1: scrivi %2.")
-                        .arg(name, QString::fromUtf8(range.wanted.data(), qsizetype(range.wanted.size())));
-        return std::nullopt;
-    }
-    return value;
+    const QString name = box->property("choiceName").toString();
+    if (!read.value)
+        problems << QStringLiteral(
+                        "%1: scrivi un numero con il punto come separatore decimale (ad es. 1.23, 1E-5, 5E3).")
+                        .arg(name);
+    else if (!options::accepts(option, *read.value))
+        problems << QStringLiteral("%1: scrivi %2.").arg(name, QString::fromStdString(options::wanted(option)));
+    else
+        return read.value;
+    return std::nullopt;
 }
 
-bool isEmpty(const QLineEdit* box)
+// The list entry a new view starts with.
+int startingEntry(const Option& option)
 {
-    return box->text().trimmed().isEmpty();
+    if (option.kind == ValueKind::Series)
+        return static_cast<int>(*standard::RealPartsOptions{}.series);
+    return static_cast<int>(option.offeredDefault);
 }
 
 } // namespace
@@ -111,51 +106,15 @@ ChoicesPanel::ChoicesPanel(const CalculatorDefinition& calculator, QWidget* pare
     : QGroupBox(QStringLiteral("Scelte"), parent), calculatorId_(calculator.id)
 {
     setObjectName(QStringLiteral("choices"));
-    // Two columns of label, box and unit, so the view stays narrow enough for a small screen.
-    auto* grid = new QGridLayout(this);
-    grid->setHorizontalSpacing(6);
-    grid->setColumnMinimumWidth(3, 18);
-    grid->setColumnStretch(1, 1);
-    grid->setColumnStretch(5, 1);
-
-    auto addCombo = [&](const QString& name, const QString& objectName, int row, int column) {
-        auto* label = new QLabel(name + QLatin1Char(':'), this);
-        auto* combo = new QComboBox(this);
-        combo->setObjectName(objectName);
-        combo->setAccessibleName(name);
-        label->setBuddy(combo);
-        grid->addWidget(label, row, column);
-        grid->addWidget(combo, row, column + 1);
-        connect(combo, &QComboBox::currentIndexChanged, this, &ChoicesPanel::changed);
-        return combo;
-    };
-    series_ = addCombo(QStringLiteral("Serie"), QStringLiteral("series"), 0, 0);
-    for (const std::string_view name : standard::seriesNames())
-        series_->addItem(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
-    tolerance_ = addCombo(QStringLiteral("Tolleranza"), QStringLiteral("tolerance"), 0, 4);
-    for (const double percent : kTolerances)
-        tolerance_->addItem(decimalText(percent) + QStringLiteral(" %"), percent);
-
-    maxError_ = addBox(QStringLiteral("Errore massimo in uscita"), QStringLiteral("maxError"), QStringLiteral("%"),
-                       QStringLiteral("vuoto: valori singoli"), 1, 0);
-    maxError_->setToolTip(QStringLiteral("Oltre questo errore in uscita (in % dello span) una resistenza diventa "
-                                         "una coppia di valori di serie; vuoto: solo valori singoli"));
-    if (calculator.stage->commonModeMatters)
-        commonMode_ =
-            addBox(QStringLiteral("Tensione di modo comune"), QStringLiteral("commonMode"), QStringLiteral("V"),
-                   QStringLiteral("vuoto: %1").arg(decimalText(standard::kDefaultCommonMode)), 1, 4);
-    if (calculator.stage->hasInvertingStage) {
-        fullScale_ = addBox(QStringLiteral("Fondo scala dello stadio invertente"), QStringLiteral("fullScale"),
-                            QStringLiteral("V"), QStringLiteral("vuoto: nessuno stadio"), 1, 4);
-        fullScale_->setToolTip(QStringLiteral("Uscita a fondo scala di uno stadio invertente dopo il ponte; "
-                                              "vuoto: nessuno stadio"));
-    }
-    negative_ = addBox(QStringLiteral("Alimentazione negativa"), QStringLiteral("negativeRail"), QStringLiteral("V"),
-                       QStringLiteral("vuoto: nessun controllo"), 2, 0);
-    positive_ = addBox(QStringLiteral("Alimentazione positiva"), QStringLiteral("positiveRail"), QStringLiteral("V"),
-                       QStringLiteral("vuoto: nessun controllo"), 2, 4);
-    margin_ = addBox(QStringLiteral("Margine dalle alimentazioni"), QStringLiteral("railMargin"), QStringLiteral("V"),
-                     QStringLiteral("vuoto: 0"), 3, 0);
+    // Two columns of label, field and unit, so the view stays narrow enough for a small screen.
+    grid_ = new QGridLayout(this);
+    grid_->setHorizontalSpacing(6);
+    grid_->setColumnMinimumWidth(3, 18);
+    grid_->setColumnStretch(1, 1);
+    grid_->setColumnStretch(5, 1);
+    for (const Option& option : options::optionTable())
+        if (!option.label.empty() && options::appliesTo(option, calculator))
+            addChoice(option);
 
     problems_ = new QLabel(this);
     problems_->setObjectName(QStringLiteral("choiceProblems"));
@@ -166,20 +125,7 @@ ChoicesPanel::ChoicesPanel(const CalculatorDefinition& calculator, QWidget* pare
     red.setColor(QPalette::WindowText, QColor(190, 0, 0));
     problems_->setPalette(red);
     problems_->hide();
-    grid->addWidget(problems_, 4, 0, 1, grid->columnCount());
-
-    // What this calculator's view last had, or the defaults.
-    const Remembered kept = remembered()[calculatorId_];
-    series_->setCurrentIndex(kept.series);
-    tolerance_->setCurrentIndex(kept.tolerance);
-    maxError_->setText(kept.maxError);
-    negative_->setText(kept.negative);
-    positive_->setText(kept.positive);
-    margin_->setText(kept.margin);
-    if (commonMode_)
-        commonMode_->setText(kept.commonMode);
-    if (fullScale_)
-        fullScale_->setText(kept.fullScale);
+    grid_->addWidget(problems_, (nextCell_ + 1) / 2, 0, 1, grid_->columnCount());
 
     connect(this, &ChoicesPanel::changed, this, [this] {
         remember();
@@ -188,85 +134,150 @@ ChoicesPanel::ChoicesPanel(const CalculatorDefinition& calculator, QWidget* pare
     showProblems();
 }
 
-QLineEdit* ChoicesPanel::addBox(const QString& name, const QString& objectName, const QString& unit,
-                                const QString& empty, int row, int column)
+void ChoicesPanel::addChoice(const Option& option)
 {
-    auto* layout = static_cast<QGridLayout*>(this->layout());
-    auto* label = new QLabel(name + QLatin1Char(':'), this);
+    Choice choice{&option, nullptr, {}};
+    if (option.kind == ValueKind::Series || !option.offered.empty()) {
+        choice.list = addList(option);
+    } else if (option.kind == ValueKind::Rails) {
+        nextCell_ += nextCell_ % 2; // the two rails side by side on a row of their own
+        for (const options::RailBox& rail : options::kRailBoxes)
+            choice.boxes << addBox(option, utf8(rail.label), utf8(rail.name));
+    } else {
+        choice.boxes << addBox(option, utf8(option.label), utf8(option.key));
+    }
+    choices_ << choice;
+}
+
+QComboBox* ChoicesPanel::addList(const Option& option)
+{
+    auto* list = new QComboBox(this);
+    list->setObjectName(utf8(option.key));
+    list->setAccessibleName(utf8(option.label));
+    if (option.kind == ValueKind::Series)
+        for (const std::string_view name : standard::seriesNames())
+            list->addItem(utf8(name));
+    for (const double value : option.offered)
+        list->addItem(QStringLiteral("%1 %2").arg(decimalText(value), utf8(option.unit)), value);
+    const auto& kept = remembered()[calculatorId_].lists;
+    const auto entry = kept.find(list->objectName());
+    list->setCurrentIndex(entry != kept.end() ? entry->second : startingEntry(option));
+    place(utf8(option.label), list, QString());
+    connect(list, &QComboBox::currentIndexChanged, this, &ChoicesPanel::changed);
+    return list;
+}
+
+QLineEdit* ChoicesPanel::addBox(const Option& option, const QString& name, const QString& objectName)
+{
     auto* box = new QLineEdit(this);
+    const QString empty =
+        QStringLiteral("vuoto: %1").arg(option.fallback ? decimalText(*option.fallback) : utf8(option.absent));
     box->setObjectName(objectName);
-    box->setAccessibleName(QStringLiteral("%1 [%2]").arg(name, unit));
+    box->setProperty("choiceName", name);
+    box->setAccessibleName(nameWithUnit(name, option.unit));
     box->setAccessibleDescription(empty);
     box->setPlaceholderText(empty);
+    box->setToolTip(utf8(option.tip));
     // Room for a value such as -1000.0000; the placeholder shows whole once the view is wider.
     box->setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("-1000.0000")) + 16);
-    label->setBuddy(box);
-    layout->addWidget(label, row, column);
-    layout->addWidget(box, row, column + 1);
-    layout->addWidget(new QLabel(unit, this), row, column + 2);
+    const auto& kept = remembered()[calculatorId_].boxes;
+    const auto text = kept.find(objectName);
+    if (text != kept.end())
+        box->setText(text->second);
+    else if (option.fallback) // shown, so the user sees what the stage is computed with
+        box->setText(QString::fromStdString(shortestText(*option.fallback)));
+    place(name, box, utf8(option.unit));
     connect(box, &QLineEdit::textChanged, this, &ChoicesPanel::changed);
-    boxes_.push_back({QStringLiteral("%1 [%2]").arg(name, unit), box});
     return box;
+}
+
+// The next cell of the two columns: the label, the field right of it, then the unit.
+void ChoicesPanel::place(const QString& name, QWidget* field, const QString& unit)
+{
+    const int row = nextCell_ / 2, column = nextCell_ % 2 * 4;
+    auto* label = new QLabel(name + QLatin1Char(':'), this);
+    label->setBuddy(field);
+    grid_->addWidget(label, row, column);
+    grid_->addWidget(field, row, column + 1);
+    if (!unit.isEmpty())
+        grid_->addWidget(new QLabel(unit, this), row, column + 2);
+    ++nextCell_;
 }
 
 ChoicesPanel::Reading ChoicesPanel::read() const
 {
     Reading reading;
-    QStringList& problems = reading.problems;
-    standard::RealPartsOptions& options = reading.options;
-    options.series = static_cast<standard::Series>(series_->currentIndex());
-    options.tolerance = tolerance_->currentData().toDouble() / 100;
-    options.maxOutputError =
-        checked(maxError_, QStringLiteral("Errore massimo in uscita"), standard::kMaxErrorRange, problems);
-
-    const qsizetype before = problems.size();
-    const auto negative = checked(negative_, QStringLiteral("Alimentazione negativa"), standard::kRailRange, problems);
-    const auto positive = checked(positive_, QStringLiteral("Alimentazione positiva"), standard::kRailRange, problems);
-    const auto margin =
-        checked(margin_, QStringLiteral("Margine dalle alimentazioni"), standard::kMarginRange, problems);
-    const bool supplyReadable = problems.size() == before;
-    if (supplyReadable && negative && positive) {
-        const double headroom = margin.value_or(0);
-        if (*negative >= *positive)
-            problems << QStringLiteral("Alimentazione: la negativa deve essere minore della positiva.");
-        else if (*positive - headroom <= *negative + headroom)
-            problems << QStringLiteral("Margine dalle alimentazioni: non lascia spazio all'uscita.");
-        else
-            options.supply = standard::Supply{*negative, *positive, headroom};
-    } else if (supplyReadable && isEmpty(negative_) != isEmpty(positive_)) {
-        problems << QStringLiteral("Alimentazione: scrivi sia la negativa sia la positiva, o lasciale vuote.");
-    }
-
-    if (commonMode_)
-        options.commonMode =
-            checked(commonMode_, QStringLiteral("Tensione di modo comune"), standard::kCommonModeRange, problems)
-                .value_or(standard::kDefaultCommonMode);
-    if (fullScale_)
-        options.fullScale = checked(fullScale_, QStringLiteral("Fondo scala dello stadio invertente"),
-                                    standard::kFullScaleMagnitudeRange, problems, true);
+    std::set<options::OptionId> given;
+    for (const Choice& choice : choices_)
+        if (readChoice(choice, given, reading))
+            given.insert(choice.option->id);
+    if (const auto& supply = reading.options.supply)
+        if (const auto problem = options::supplyProblem(*supply)) {
+            reading.problems << QString::fromStdString(*problem);
+            reading.options.supply.reset();
+        }
     return reading;
+}
+
+// Puts one choice into the reading's options, or says why it is left out; true when it is put in. An option
+// is left out, too, when the one it goes with is (the margin without a supply); the table lists that one first.
+bool ChoicesPanel::readChoice(const Choice& choice, const std::set<options::OptionId>& given, Reading& reading) const
+{
+    const Option& option = *choice.option;
+    standard::RealPartsOptions& options = reading.options;
+    if (choice.list && option.kind == ValueKind::Series) {
+        options.series = static_cast<standard::Series>(choice.list->currentIndex());
+        return true;
+    }
+    if (choice.list) {
+        options::setNumber(options, option.id, choice.list->currentData().toDouble());
+        return true;
+    }
+    QList<std::optional<double>> values;
+    const qsizetype before = reading.problems.size();
+    for (const QLineEdit* box : choice.boxes)
+        values << checked(box, option, reading.problems);
+    if (reading.problems.size() != before || (option.needs && !given.contains(*option.needs)))
+        return false;
+    if (option.kind != ValueKind::Rails) {
+        if (values[0])
+            options::setNumber(options, option.id, *values[0]);
+        return values[0].has_value();
+    }
+    if (values[0] && values[1]) {
+        options::setRails(options, *values[0], *values[1]);
+        return true;
+    }
+    if (values[0] || values[1])
+        reading.problems
+            << QStringLiteral("%1: scrivi sia la negativa sia la positiva, o lasciale vuote.").arg(utf8(option.label));
+    return false;
 }
 
 QList<std::pair<QString, QString>> ChoicesPanel::texts() const
 {
-    QList<std::pair<QString, QString>> texts{
-        {QStringLiteral("Serie"), series_->currentText()},
-        {QStringLiteral("Tolleranza [%]"), decimalText(tolerance_->currentData().toDouble())}};
-    for (const auto& [name, box] : boxes_)
-        texts.append({name, box->text()});
+    QList<std::pair<QString, QString>> texts;
+    for (const Choice& choice : choices_) {
+        const Option& option = *choice.option;
+        if (choice.list)
+            texts.append({nameWithUnit(utf8(option.label), option.unit),
+                          option.offered.empty() ? choice.list->currentText()
+                                                 : decimalText(choice.list->currentData().toDouble())});
+        for (const QLineEdit* box : choice.boxes)
+            texts.append({box->accessibleName(), box->text()});
+    }
     return texts;
 }
 
 void ChoicesPanel::remember() const
 {
-    remembered()[calculatorId_] = {series_->currentIndex(),
-                                   tolerance_->currentIndex(),
-                                   maxError_->text(),
-                                   negative_->text(),
-                                   positive_->text(),
-                                   margin_->text(),
-                                   commonMode_ ? commonMode_->text() : QString(),
-                                   fullScale_ ? fullScale_->text() : QString()};
+    Remembered& kept = remembered()[calculatorId_];
+    for (const Choice& choice : choices_) {
+        if (choice.list)
+            kept.lists[choice.list->objectName()] = choice.list->currentIndex();
+        for (const QLineEdit* box : choice.boxes)
+            kept.boxes[box->objectName()] = box->text();
+    }
 }
 
 void ChoicesPanel::showProblems()

@@ -1,20 +1,21 @@
 #pragma once
-// The choices of a "Componenti reali" view: series, tolerance, the largest output error before a part
-// becomes two, the supply, and the stage's own (common mode of ponte, the inverting stage after
-// linearizzato). They belong to the view: each calculator's are kept for the whole run, so closing and
-// reopening a view finds them as they were.
+// The choices of a "Componenti reali" view: the real-parts options of the table (core/options/option_table.h)
+// that the calculator's stage takes, each with its label, unit, range and words from there. They belong to
+// the view: each calculator's are kept for the whole run, so closing and reopening a view finds them as
+// they were.
 
-#include "core/standard/real_parts.h"
+#include "core/options/option_table.h"
 
 #include <QGroupBox>
 #include <QList>
 #include <QStringList>
 
+#include <set>
 #include <string>
-#include <string_view>
 #include <utility>
 
 class QComboBox;
+class QGridLayout;
 class QLabel;
 class QLineEdit;
 
@@ -41,26 +42,26 @@ Q_SIGNALS:
     void changed();
 
 private:
-    QLineEdit* addBox(const QString& name, const QString& objectName, const QString& unit, const QString& empty,
-                      int row, int column);
+    // One option as the panel shows it: a list to pick from, or its boxes (two for a supply's rails).
+    struct Choice {
+        const options::Option* option = nullptr;
+        QComboBox* list = nullptr;
+        QList<QLineEdit*> boxes;
+    };
+
+    void addChoice(const options::Option& option);
+    QComboBox* addList(const options::Option& option);
+    QLineEdit* addBox(const options::Option& option, const QString& name, const QString& objectName);
+    void place(const QString& name, QWidget* field, const QString& unit);
+    bool readChoice(const Choice& choice, const std::set<options::OptionId>& given, Reading& reading) const;
     void remember() const;
     void showProblems();
 
     std::string calculatorId_;
-    QComboBox* series_ = nullptr;
-    QComboBox* tolerance_ = nullptr;
-    QLineEdit* maxError_ = nullptr;
-    QLineEdit* negative_ = nullptr;
-    QLineEdit* positive_ = nullptr;
-    QLineEdit* margin_ = nullptr;
-    QLineEdit* commonMode_ = nullptr; // ponte only
-    QLineEdit* fullScale_ = nullptr;  // linearizzato only
+    QGridLayout* grid_ = nullptr;
+    int nextCell_ = 0; // two choices a row
+    QList<Choice> choices_;
     QLabel* problems_ = nullptr;
-    QList<std::pair<QString, QLineEdit*>> boxes_; // in the order they were added
 };
-
-// The tolerances offered, in percent, and the one a new view starts with.
-inline constexpr double kTolerances[] = {0.1, 0.25, 0.5, 1, 2, 5, 10};
-inline constexpr int kDefaultTolerance = 3; // 1 %
 
 } // namespace velandra::ui

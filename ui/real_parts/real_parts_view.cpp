@@ -6,6 +6,7 @@
 
 #include "core/calculate.h"
 #include "core/files/file_replace.h"
+#include "core/options/command_line.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -301,7 +302,7 @@ void RealPartsView::refresh()
     const std::vector<std::string> texts = source_.boxTexts();
     const ChoicesPanel::Reading reading = choices_->read();
     commandLine_->setText(
-        QString::fromStdString(standard::equivalentCommandLine(*source_.calculator, texts, reading.options)));
+        QString::fromStdString(options::equivalentCommandLine(*source_.calculator, texts, reading.options)));
     commandLine_->setCursorPosition(0);
     const PressOutcome outcome = velandra::calculate(*source_.calculator, texts, ".");
     if (!outcome.succeeded()) {

@@ -24,20 +24,10 @@ QString utf8(const std::string& text)
     return QString::fromStdString(text);
 }
 
-// Six significant digits without trailing zeros: 5.49, 18.39, 750.
+// Six significant digits without trailing zeros, as the command line writes a part: 5.49, 18.39, 750.
 QString significant(double value, const QString& decimal)
 {
-    if (value == 0 || !std::isfinite(value))
-        return value == 0 ? QStringLiteral("0") : QString::number(value);
-    const int decimals = std::clamp(5 - static_cast<int>(std::floor(std::log10(std::abs(value)))), 0, 12);
-    QString text = utf8(velandra::formatFixed(value, decimals, "."));
-    if (text.contains(QLatin1Char('.'))) {
-        while (text.endsWith(QLatin1Char('0')))
-            text.chop(1);
-        if (text.endsWith(QLatin1Char('.')))
-            text.chop(1);
-    }
-    return text.replace(QLatin1Char('.'), decimal);
+    return utf8(formatSignificant(value, 6, decimal.toStdString()));
 }
 
 // The unit a resistance in kohm reads best in, with the factor from kohm to it.
@@ -58,10 +48,10 @@ ResistanceUnit unitFor(double kohm)
     return {QStringLiteral("Gohm"), 1e-6};
 }
 
+// A deviation or an error given as a fraction, in percent with its sign: "+8.25".
 QString signedPercent(double fraction, const QString& decimal)
 {
-    const QString text = utf8(velandra::formatFixed(fraction * 100, 2, decimal.toStdString()));
-    return text.startsWith(QLatin1Char('-')) ? text : QLatin1Char('+') + text;
+    return utf8(formatSignedFixed(fraction * 100, 2, decimal.toStdString()));
 }
 
 QStringList partRow(const QString& name, const standard::Part& part, const QString& decimal)
@@ -75,8 +65,7 @@ QStringList partRow(const QString& name, const standard::Part& part, const QStri
                     .arg(first.number, first.unit, series ? QStringLiteral("+") : QStringLiteral("//"), second.number,
                          second.unit, series ? QStringLiteral("serie") : QStringLiteral("parallelo"), value);
     }
-    return {name, formatFixed(part.exact * unit.perKohm, decimal), value, unit.name,
-            signedPercent(part.error, decimal)};
+    return {name, resultText(part.exact * unit.perKohm, decimal), value, unit.name, signedPercent(part.error, decimal)};
 }
 
 // One output row as the table shows it, with what decides how it stands out.
@@ -85,13 +74,9 @@ struct OutputLine {
     std::optional<double> wanted, value;
     std::optional<double> spanError; // fraction of the span
     std::optional<double> bandMin, bandMax;
-    std::string node, point; // the op-amp output and the end of the range it is read at
+    std::string signal, point; // the stage's signal and the end of the range it is read at
+    double scale = 1;          // from the signal's unit to `unit`
 };
-
-std::string nodeOf(const std::string& outputName)
-{
-    return outputName.substr(0, outputName.find('('));
-}
 
 std::optional<double> spanErrorOf(const standard::Output& output)
 {
@@ -108,8 +93,9 @@ OutputLine designLine(const standard::Output& output, const std::optional<standa
             spanErrorOf(output),
             finite ? std::optional<double>(band->min) : std::nullopt,
             finite ? std::optional<double>(band->max) : std::nullopt,
-            nodeOf(output.name),
-            output.point};
+            output.signal,
+            output.point,
+            output.scale};
 }
 
 // An end of the range the design has no output for (the zero of a bridge), read off the curve.
@@ -128,7 +114,7 @@ std::optional<OutputLine> endLine(const standard::RealPartsReport& report, stand
                              .arg(utf8(curve.output), withDeltaR(utf8(curve.quantity)),
                                   utf8(standard::shortText(at.quantity, decimal.toStdString())));
     return OutputLine{name,       utf8(curve.outputUnit), at.exact, at.standard, std::nullopt, at.bandMin,
-                      at.bandMax, curve.output,           point};
+                      at.bandMax, curve.output,           point,    curve.scale};
 }
 
 std::vector<OutputLine> outputLines(const standard::RealPartsReport& report, const QString& decimal)
@@ -151,7 +137,7 @@ const standard::SupplyViolation* violationAt(const standard::RealPartsReport& re
     if (!report.supply || line.point.empty())
         return nullptr;
     for (const standard::SupplyViolation& violation : report.supply->violations)
-        if (violation.node == line.node && violation.at == line.point)
+        if (violation.node == line.signal && violation.at == line.point)
             return &violation;
     return nullptr;
 }
@@ -181,21 +167,21 @@ QString missHint(const OutputLine& line, std::optional<double> maxError, const Q
     return what + QStringLiteral("abbassa \"Errore massimo in uscita\" (ora %1 %) per avvicinarlo.").arg(limit);
 }
 
-// The unit the outputs table gives `node` in, and the factor from volts to it; volts when it is not shown.
-std::pair<QString, double> tableUnitOf(const standard::RealPartsReport& report, const std::string& node,
+// The unit the outputs table gives `signal` in, and the factor from volts to it; volts when it is not shown.
+std::pair<QString, double> tableUnitOf(const standard::RealPartsReport& report, const std::string& signal,
                                        const QString& decimal)
 {
     for (const OutputLine& line : outputLines(report, decimal))
-        if (line.node == node && line.unit == u"mV")
-            return {line.unit, 1000};
+        if (line.signal == signal)
+            return {line.unit, line.scale};
     return {QStringLiteral("V"), 1};
 }
 
 } // namespace
 
-QString formatFixed(double value, const QString& decimal)
+QString resultText(double value, const QString& decimal)
 {
-    return utf8(velandra::formatFixed(value, kResultDecimals, decimal.toStdString()));
+    return utf8(formatFixed(value, kResultDecimals, decimal.toStdString()));
 }
 
 Resistance resistanceText(double kohm, const QString& decimal)
@@ -230,6 +216,38 @@ TableRows partRows(const standard::RealPartsReport& report, const QString& decim
     return table;
 }
 
+namespace {
+
+// An inner op-amp (the in-amp's input amplifiers) that crosses a rail gets a row of its own, so the figure its
+// sentence quotes stands in a table too: with a tolerance it is a corner of the band, else the nominal value.
+void addInnerViolations(TableRows& table, const standard::RealPartsReport& report, const QStringList& violations,
+                        const QString& decimal)
+{
+    if (!report.supply)
+        return;
+    const std::vector<OutputLine> lines = outputLines(report, decimal);
+    const bool band = report.options.tolerance.has_value();
+    for (std::size_t i = 0; i < report.supply->violations.size(); ++i) {
+        const standard::SupplyViolation& v = report.supply->violations[i];
+        const bool shown = std::any_of(lines.begin(), lines.end(),
+                                       [&](const OutputLine& line) { return violationAt(report, line) == &v; });
+        if (shown)
+            continue;
+        const QString value = resultText(v.value, decimal);
+        table.rows << QStringList{withDeltaR(utf8(v.node) + QLatin1Char('(') + utf8(v.at) + QLatin1Char(')')),
+                                  QStringLiteral("V"),
+                                  kNone,
+                                  band ? kNone : value,
+                                  kNone,
+                                  band && !v.above ? value : kNone,
+                                  band && v.above ? value : kNone};
+        table.marks << RowMark::Violation;
+        table.tips << violations.value(static_cast<qsizetype>(i));
+    }
+}
+
+} // namespace
+
 TableRows outputRows(const standard::RealPartsReport& report, const QString& decimal)
 {
     TableRows table{{QStringLiteral("Uscita"), QStringLiteral("Unità"), QStringLiteral("Voluta"),
@@ -239,7 +257,7 @@ TableRows outputRows(const standard::RealPartsReport& report, const QString& dec
                     {},
                     {}};
     const QStringList violations = violationLines(report, decimal);
-    auto number = [&](std::optional<double> value) { return value ? formatFixed(*value, decimal) : kNone; };
+    auto number = [&](std::optional<double> value) { return value ? resultText(*value, decimal) : kNone; };
     for (const OutputLine& line : outputLines(report, decimal)) {
         table.rows << QStringList{line.name,
                                   line.unit,
@@ -260,6 +278,7 @@ TableRows outputRows(const standard::RealPartsReport& report, const QString& dec
             table.tips << QString();
         }
     }
+    addInnerViolations(table, report, violations, decimal);
     return table;
 }
 
@@ -268,14 +287,14 @@ QStringList violationLines(const standard::RealPartsReport& report, const QStrin
     QStringList lines;
     if (!report.supply)
         return lines;
-    auto volts = [&](double value) { return formatFixed(value, decimal) + QStringLiteral(" V"); };
+    auto volts = [&](double value) { return resultText(value, decimal) + QStringLiteral(" V"); };
     for (const standard::SupplyViolation& v : report.supply->violations) {
         const auto [unit, perVolt] = tableUnitOf(report, v.node, decimal);
         lines << withDeltaR(
             QStringLiteral("Alimentazione: %1 (%2) %3 %4 %5, %6 %7 %8.")
                 .arg(utf8(v.node), utf8(v.description),
                      v.above ? QStringLiteral("arriva a") : QStringLiteral("scende a"),
-                     formatFixed(v.value * perVolt, decimal) + QLatin1Char(' ') + unit, utf8(v.atText),
+                     resultText(v.value * perVolt, decimal) + QLatin1Char(' ') + unit, utf8(v.atText),
                      volts(std::abs(v.value - v.limit)),
                      v.above ? QStringLiteral("oltre il limite di") : QStringLiteral("sotto il limite di"),
                      volts(v.limit)));
@@ -291,7 +310,7 @@ QStringList reportNotes(const standard::RealPartsReport& report, const QString& 
         notes << withDeltaR(utf8(note));
     if (report.inverting) {
         notes << QStringLiteral("Stadio invertente dopo il ponte: Rf/Rin = %1 (Vout = -Rf/Rin*Vo).")
-                     .arg(formatFixed(report.inverting->gain, decimal));
+                     .arg(resultText(report.inverting->gain, decimal));
         for (const std::string& note : standard::designNotes(report.inverting->design, symbol))
             notes << withDeltaR(utf8(note));
     }

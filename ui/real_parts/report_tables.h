@@ -48,8 +48,8 @@ QString tabSeparated(const QTableWidget& table);
 // The selected block of cells (every row with the header when nothing is selected), as tabSeparated.
 QString selectionTabSeparated(const QTableWidget& table);
 
-// "1.2346" with `decimal`.
-QString formatFixed(double value, const QString& decimal);
+// A figure as the result boxes write it, four decimals with `decimal`: "1.2346".
+QString resultText(double value, const QString& decimal);
 // A resistance given in kohm, in the unit that suits it: {"5.49", "Mohm"}, {"750", "ohm"}, {"82", "kohm"}.
 struct Resistance {
     QString number;

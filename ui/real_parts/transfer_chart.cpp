@@ -240,14 +240,14 @@ void TransferChart::plot(const standard::RealPartsReport& report, const QString&
     const standard::RealPartsOptions& options = report.options;
     const standard::TransferCurve& curve = report.invertingTransfer ? *report.invertingTransfer : report.transfer;
     const std::optional<standard::Supply>& supply = options.supply;
-    choices_ =
+    choicesText_ =
         (options.series ? QStringLiteral("serie %1").arg(utf8(std::string(standard::seriesName(*options.series))))
                         : QStringLiteral("valori esatti, senza serie")) +
         QStringLiteral(", ") +
         (options.tolerance ? QStringLiteral("tolleranza %1").arg(tolerancePercent(*options.tolerance, decimal))
                            : QStringLiteral("senza tolleranza"));
     if (report.invertingTransfer && options.fullScale)
-        choices_ +=
+        choicesText_ +=
             QStringLiteral(", stadio invertente con fondo scala %1 V").arg(shortest(*options.fullScale, decimal));
 
     const auto& points = curve.points;
@@ -450,32 +450,32 @@ QString TransferChart::describe(const standard::TransferCurve& curve, const std:
     const auto& first = curve.points.front();
     const auto& last = curve.points.back();
     const QString unit = utf8(curve.outputUnit);
-    auto number = [&](double value) { return formatFixed(value, decimal); };
-    QStringList parts;
-    parts << QStringLiteral("%1 in %2 in funzione di %3 da %4 a %5 %6")
-                 .arg(utf8(curve.output), unit, utf8(curve.quantity), number(first.quantity), number(last.quantity),
-                      utf8(curve.unit));
+    auto number = [&](double value) { return resultText(value, decimal); };
+    QStringList clauses;
+    clauses << QStringLiteral("%1 in %2 in funzione di %3 da %4 a %5 %6")
+                   .arg(utf8(curve.output), unit, utf8(curve.quantity), number(first.quantity), number(last.quantity),
+                        utf8(curve.unit));
     if (first.exact && last.exact)
-        parts << QStringLiteral("uscita voluta da %1 a %2 %3").arg(number(*first.exact), number(*last.exact), unit);
+        clauses << QStringLiteral("uscita voluta da %1 a %2 %3").arg(number(*first.exact), number(*last.exact), unit);
     if (first.standard && last.standard)
-        parts << QStringLiteral("con i valori di serie da %1 a %2 %3")
-                     .arg(number(*first.standard), number(*last.standard), unit);
+        clauses << QStringLiteral("con i valori di serie da %1 a %2 %3")
+                       .arg(number(*first.standard), number(*last.standard), unit);
     if (first.bandMin && first.bandMax && last.bandMin && last.bandMax)
-        parts << QStringLiteral("banda di tolleranza da %1 a %2 %3 all'inizio del campo, da %4 a %5 %3 alla fine")
-                     .arg(number(*first.bandMin), number(*first.bandMax), unit, number(*last.bandMin),
-                          number(*last.bandMax));
+        clauses << QStringLiteral("banda di tolleranza da %1 a %2 %3 all'inizio del campo, da %4 a %5 %3 alla fine")
+                       .arg(number(*first.bandMin), number(*first.bandMax), unit, number(*last.bandMin),
+                            number(*last.bandMax));
     else
-        parts << QStringLiteral("banda di tolleranza non disponibile");
+        clauses << QStringLiteral("banda di tolleranza non disponibile");
     if (supply)
-        parts << QStringLiteral("alimentazioni a %1 e %2 V, margine %3 V%4")
-                     .arg(number(supply->negative), number(supply->positive), number(supply->margin),
-                          railsDrawn ? QString() : QStringLiteral(", fuori dalla scala del grafico"));
-    return parts.join(QStringLiteral("; ")) + QLatin1Char('.');
+        clauses << QStringLiteral("alimentazioni a %1 e %2 V, margine %3 V%4")
+                       .arg(number(supply->negative), number(supply->positive), number(supply->margin),
+                            railsDrawn ? QString() : QStringLiteral(", fuori dalla scala del grafico"));
+    return clauses.join(QStringLiteral("; ")) + QLatin1Char('.');
 }
 
 QString TransferChart::caption(const QString& title) const
 {
-    QString text = QStringLiteral("%1: %2.").arg(title, choices_);
+    QString text = QStringLiteral("%1: %2.").arg(title, choicesText_);
     if (!legendLines_.isEmpty()) {
         QString items = legendLines_.mid(1).join(QStringLiteral("; "));
         if (!items.isEmpty())

@@ -59,7 +59,7 @@ private:
     QString summary_;                     // the description while the plot is current
     QString unplottable_;
     QStringList legendLines_; // the caption's account of what is drawn
-    QString choices_;         // "serie E24, tolleranza 1 %"
+    QString choicesText_;     // "serie E24, tolleranza 1 %"
 };
 
 } // namespace velandra::ui

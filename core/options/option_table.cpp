@@ -1,0 +1,308 @@
+#include "core/options/option_table.h"
+
+#include "core/calculators.h"
+#include "core/numbers.h"
+#include "core/standard/stage.h"
+#include "core/standard/transfer.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <stdexcept>
+#include <vector>
+
+namespace velandra::options {
+
+namespace {
+
+// A bench or lab stage: nothing beyond a kilovolt is a design this tool should size.
+constexpr double kMaxVolts = 1000;
+constexpr Range kVoltage{-kMaxVolts, kMaxVolts, true, false, "una tensione"};
+
+// The tolerances the view offers, in percent.
+constexpr double kTolerances[] = {0.1, 0.25, 0.5, 1, 2, 5, 10};
+
+const Option kOptions[] = {
+    {.id = OptionId::Json,
+     .flag = "--json",
+     .kind = ValueKind::None,
+     .help = "un oggetto JSON su stdout, con il punto decimale"},
+    {.id = OptionId::Series,
+     .flag = "--serie",
+     .argument = "SERIE",
+     .kind = ValueKind::Series,
+     .label = "Serie",
+     .key = "series",
+     .help = "sceglie i componenti dalla serie (E3 E6 E12 E24 E48 E96 E192) insieme, per le uscite più vicine a "
+             "quelle volute, e ricalcola le uscite"},
+    {.id = OptionId::Spice,
+     .flag = "--spice",
+     .argument = "FILE",
+     .kind = ValueKind::File,
+     .help = "scrive la netlist per ngspice dello stadio (- per stdout)"},
+    {.id = OptionId::Tolerance,
+     .flag = "--tolleranza",
+     .argument = "P",
+     .kind = ValueKind::Number,
+     .label = "Tolleranza",
+     .key = "tolerance",
+     .unit = "%",
+     .range = {0, 20, false, false, "una percentuale"},
+     .offered = kTolerances,
+     .offeredDefault = 3, // 1 %
+     .needs = OptionId::Series,
+     .help = "banda di caso peggiore di ogni uscita, resistenze al P %"},
+    {.id = OptionId::MaxError,
+     .flag = "--errore-max",
+     .argument = "P",
+     .kind = ValueKind::Number,
+     .label = "Errore massimo in uscita",
+     .key = "maxError",
+     .unit = "%",
+     .range = {0, 100, false, false, "una percentuale dello span"},
+     .absent = "valori singoli",
+     .needs = OptionId::Series,
+     .help = "due resistenze per un componente finché ogni uscita sta entro P % dello span",
+     .tip = "Oltre questo errore in uscita (in % dello span) una resistenza diventa una coppia di valori di serie; "
+            "vuoto: solo valori singoli"},
+    {.id = OptionId::CommonMode,
+     .flag = "--modo-comune",
+     .argument = "V",
+     .kind = ValueKind::Number,
+     .label = "Tensione di modo comune",
+     .key = "commonMode",
+     .unit = "V",
+     .range = kVoltage,
+     .fallback = standard::kDefaultCommonMode,
+     .stage = StageNeed::CommonMode,
+     .help = "tensione di modo comune del ponte"},
+    {.id = OptionId::FullScale,
+     .flag = "--amplifica",
+     .argument = "VFS",
+     .kind = ValueKind::Number,
+     .label = "Fondo scala dello stadio invertente",
+     .key = "fullScale",
+     .unit = "V",
+     // The sign says which way the inverting stage turns the bridge's output.
+     .range = {1e-3, kMaxVolts, true, true, "una tensione"},
+     .absent = "nessuno stadio",
+     .stage = StageNeed::InvertingStage,
+     .help = "stadio invertente che porta Vo a fondo scala a VFS volt",
+     .tip = "Uscita a fondo scala di uno stadio invertente dopo il ponte; vuoto: nessuno stadio"},
+    {.id = OptionId::Supply,
+     .flag = "--alimentazione",
+     .argument = "VNEG,VPOS",
+     .kind = ValueKind::Rails,
+     .label = "Alimentazione",
+     .key = "supply",
+     .unit = "V",
+     .range = kVoltage,
+     .absent = "nessun controllo",
+     .help = "controlla che ogni uscita degli operazionali resti tra le alimentazioni"},
+    {.id = OptionId::Margin,
+     .flag = "--margine",
+     .argument = "V",
+     .kind = ValueKind::Number,
+     .label = "Margine dalle alimentazioni",
+     .key = "railMargin",
+     .unit = "V",
+     .range = {0, kMaxVolts, true, false, "una tensione"},
+     .absent = "0",
+     .needs = OptionId::Supply,
+     .help = "distanza minima di ogni uscita da ciascuna alimentazione"},
+    {.id = OptionId::Table,
+     .flag = "--tabella",
+     .argument = "N",
+     .kind = ValueKind::Count,
+     .range = {1, standard::kMaxTransferSteps, true, false, "un numero intero di passi"},
+     .help = "tabella di trasferimento CSV in N passi su stdout"},
+};
+
+std::optional<std::string> textOf(std::optional<double> value)
+{
+    return value ? std::optional(shortestText(*value)) : std::nullopt;
+}
+
+bool stageHas(StageNeed need, const standard::StageDefinition& stage)
+{
+    switch (need) {
+    case StageNeed::Any: return true;
+    case StageNeed::CommonMode: return stage.commonModeMatters;
+    case StageNeed::InvertingStage: return stage.hasInvertingStage;
+    }
+    return false;
+}
+
+std::vector<std::string_view> applicableIds(const Option& option)
+{
+    std::vector<std::string_view> ids;
+    for (const CalculatorDefinition* calculator : calculators())
+        if (appliesTo(option, *calculator))
+            ids.push_back(calculator->id);
+    return ids;
+}
+
+std::string joined(const std::vector<std::string_view>& words, std::string_view last)
+{
+    std::string text;
+    for (std::size_t i = 0; i < words.size(); ++i)
+        text.append(i == 0 ? "" : i + 1 == words.size() ? last : ", ").append(words[i]);
+    return text;
+}
+
+// "(0 < P <= 20)", "(2.5 V se non data, da -1000 a 1000 V)", "(|VFS| da 0.001 a 1000 V)".
+std::string rangeHelp(const Option& option)
+{
+    const Range& range = option.range;
+    std::string text = option.fallback
+                           ? shortestText(*option.fallback) + " " + std::string(option.unit) + " se non data, "
+                           : std::string();
+    if (option.unit == "V")
+        return text + (range.magnitude ? "|" + std::string(option.argument) + "| " : "") + "da " +
+               shortestText(range.min) + " a " + shortestText(range.max) + " V";
+    return text + shortestText(range.min) + (range.minIncluded ? " <= " : " < ") + std::string(option.argument) +
+           " <= " + shortestText(range.max);
+}
+
+// The shortest text that a reader dividing by `scale` takes back to `stored`: the tolerance is typed in
+// percent and kept as a fraction.
+std::string scaledText(double stored, double scale)
+{
+    const double typed = stored * scale;
+    for (int digits = 1; digits <= 17; ++digits) {
+        char buffer[40];
+        const auto written =
+            std::to_chars(buffer, buffer + sizeof buffer, typed, std::chars_format::scientific, digits - 1);
+        double back = 0;
+        std::from_chars(buffer, written.ptr, back);
+        if (back / scale == stored)
+            return shortestText(back);
+    }
+    return shortestText(typed);
+}
+
+} // namespace
+
+std::span<const Option> optionTable()
+{
+    return kOptions;
+}
+
+const Option& option(OptionId id)
+{
+    for (const Option& row : kOptions)
+        if (row.id == id)
+            return row;
+    throw std::logic_error("option: an id without its row");
+}
+
+const Option* findOption(std::string_view flag)
+{
+    for (const Option& row : kOptions)
+        if (row.flag == flag)
+            return &row;
+    return nullptr;
+}
+
+bool appliesTo(const Option& option, const CalculatorDefinition& calculator)
+{
+    return option.stage == StageNeed::Any || (calculator.stage && stageHas(option.stage, *calculator.stage));
+}
+
+std::string stagesText(const Option& option)
+{
+    const std::vector<std::string_view> ids = applicableIds(option);
+    return (ids.size() == 1 ? "il sensore " : "i sensori ") + joined(ids, " e ");
+}
+
+bool accepts(const Option& option, double value)
+{
+    const Range& range = option.range;
+    const double size = range.magnitude ? std::abs(value) : value;
+    const bool inside = (range.minIncluded ? size >= range.min : size > range.min) && size <= range.max;
+    return inside && (option.kind != ValueKind::Count || size == std::floor(size));
+}
+
+std::string wanted(const Option& option)
+{
+    const Range& range = option.range;
+    std::string text(range.quantity);
+    text += range.minIncluded ? " da " + shortestText(range.min) + " a " + shortestText(range.max)
+                              : " oltre " + shortestText(range.min) + " e fino a " + shortestText(range.max);
+    if (option.unit == "V")
+        text += " V";
+    return range.magnitude ? text + ", positiva o negativa" : text;
+}
+
+std::string helpHeading(const Option& option)
+{
+    return option.argument.empty() ? std::string(option.flag)
+                                   : std::string(option.flag) + " " + std::string(option.argument);
+}
+
+std::string helpText(const Option& option)
+{
+    std::string text;
+    if (option.stage != StageNeed::Any)
+        text += joined(applicableIds(option), ", ") + ": ";
+    if (option.needs)
+        text += "con " + std::string(options::option(*option.needs).flag) + ": ";
+    text += option.help;
+    const bool ranged =
+        option.kind == ValueKind::Number || option.kind == ValueKind::Rails || option.kind == ValueKind::Count;
+    return ranged ? text + " (" + rangeHelp(option) + ")" : text;
+}
+
+std::optional<std::string> supplyProblem(const standard::Supply& supply)
+{
+    if (supply.negative >= supply.positive)
+        return "Alimentazione: la negativa deve essere minore della positiva.";
+    if (supply.positive - supply.margin <= supply.negative + supply.margin)
+        return "Con questo margine non resta spazio tra le alimentazioni.";
+    return std::nullopt;
+}
+
+void setNumber(standard::RealPartsOptions& options, OptionId id, double value)
+{
+    switch (id) {
+    case OptionId::Tolerance: options.tolerance = value / 100; return;
+    case OptionId::MaxError: options.maxOutputError = value; return;
+    case OptionId::CommonMode: options.commonMode = value; return;
+    case OptionId::FullScale: options.fullScale = value; return;
+    case OptionId::Margin:
+        if (!options.supply)
+            options.supply = standard::Supply{};
+        options.supply->margin = value;
+        return;
+    default: throw std::logic_error("setNumber: not a number of the real-parts options");
+    }
+}
+
+void setRails(standard::RealPartsOptions& options, double negative, double positive)
+{
+    if (!options.supply)
+        options.supply = standard::Supply{};
+    options.supply->negative = negative;
+    options.supply->positive = positive;
+}
+
+std::optional<std::string> valueText(const standard::RealPartsOptions& options, const Option& option)
+{
+    const auto& supply = options.supply;
+    switch (option.id) {
+    case OptionId::Series:
+        return options.series ? std::optional<std::string>(standard::seriesName(*options.series)) : std::nullopt;
+    case OptionId::Tolerance:
+        return options.tolerance ? std::optional(scaledText(*options.tolerance, 100)) : std::nullopt;
+    case OptionId::MaxError: return textOf(options.maxOutputError);
+    case OptionId::CommonMode: return options.commonMode != option.fallback ? textOf(options.commonMode) : std::nullopt;
+    case OptionId::FullScale: return textOf(options.fullScale);
+    case OptionId::Supply:
+        return supply ? std::optional(shortestText(supply->negative) + "," + shortestText(supply->positive))
+                      : std::nullopt;
+    case OptionId::Margin: return supply && supply->margin != 0 ? textOf(supply->margin) : std::nullopt;
+    default: return std::nullopt; // what to print, not what to build
+    }
+}
+
+} // namespace velandra::options
