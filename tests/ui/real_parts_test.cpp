@@ -206,6 +206,13 @@ QString partRowProblem(const QStringList& cells, const standard::Part& part, con
                 .arg(members->first)
                 .arg(members->second);
     }
+    if (!cells[0].startsWith(QString::fromStdString(part.name)))
+        return QStringLiteral("%1 for %2").arg(cells[0], QString::fromStdString(part.name));
+    // A ratio's reference and a fixed value have no deviation to show.
+    if (!part.hasError())
+        return cells[1] == u"\u2014" && cells[4] == u"\u2014"
+                   ? QString()
+                   : QStringLiteral("%1: exact %2, deviation %3").arg(cells[0], cells[1], cells[4]);
     const QString exact = QString::fromStdString(formatFixed(part.exact / unit, 4, decimal));
     std::string deviation = formatFixed(part.error * 100, 2, decimal);
     if (!deviation.starts_with('-'))
@@ -688,8 +695,9 @@ private slots:
         auto* outputs = in<QTableWidget>(view, QStringLiteral("outputs"));
         auto* violations = in<QLabel>(view, QStringLiteral("violations"));
         auto* chart = in<QChartView>(view, QStringLiteral("transferChart"));
-        const QStringList partNames =
-            inverting ? QStringList{"R1", "Ro", "Rin (invertente)", "Rf (invertente)"} : QStringList{"R1", "Ro"};
+        const QStringList partNames = inverting
+                                          ? QStringList{"R1 (R1a, R1b)", "Ro", "Rin (invertente)", "Rf (invertente)"}
+                                          : QStringList{"R1 (R1a, R1b)", "Ro"};
         QCOMPARE(column(parts, 0), partNames);
         // ΔR = 0, Vo(ΔR), I, and the inverting stage's output.
         const QStringList outputNames =

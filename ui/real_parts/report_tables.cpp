@@ -65,7 +65,23 @@ QStringList partRow(const QString& name, const standard::Part& part, const QStri
                     .arg(first.number, first.unit, series ? QStringLiteral("+") : QStringLiteral("//"), second.number,
                          second.unit, series ? QStringLiteral("serie") : QStringLiteral("parallelo"), value);
     }
+    // A ratio's reference and a value the stage fixes miss nothing: no exact value to show a deviation from.
+    if (!part.hasError())
+        return {name, kNone, value, unit.name, kNone};
     return {name, resultText(part.exact * unit.perKohm, decimal), value, unit.name, signedPercent(part.error, decimal)};
+}
+
+// The part's name, with the positions it fills where it fills more than one: "R2 (R2a, R2b)".
+QString partName(const standard::Part& part)
+{
+    QString name = utf8(part.name);
+    if (part.positions.size() > 1) {
+        QStringList positions;
+        for (const std::string& position : part.positions)
+            positions << utf8(position);
+        name += QStringLiteral(" (%1)").arg(positions.join(QStringLiteral(", ")));
+    }
+    return name;
 }
 
 // One output row as the table shows it, with what decides how it stands out.
@@ -209,10 +225,10 @@ TableRows partRows(const standard::RealPartsReport& report, const QString& decim
         table.tips << QString();
     };
     for (const standard::Part& part : report.design.parts)
-        add(utf8(part.name), part);
+        add(partName(part), part);
     if (report.inverting)
         for (const standard::Part& part : report.inverting->design.parts)
-            add(utf8(part.name) + QStringLiteral(" (invertente)"), part);
+            add(partName(part) + QStringLiteral(" (invertente)"), part);
     return table;
 }
 
