@@ -67,13 +67,13 @@ PartChoice nearestChoice(Series series, double exact)
     return singleChoice(ladder, up ? below + 1 : below);
 }
 
-// The value of one resistor or of a pair nearest `exact` on a log scale, the rounder on a tie.
+// The value of one resistor or of a pair nearest `exact` on a log scale, the lower on a tie.
 PartChoice nearestPairChoice(Series series, double exact)
 {
     const PartLadder ladder(series, true);
     const long below = ladder.floorIndex(exact);
-    const double down = std::log(exact / ladder.value(below)), up = std::log(ladder.value(below + 1) / exact);
-    return ladder.choice(up < down ? below + 1 : below);
+    const bool up = ladder.value(below + 1) / exact < exact / ladder.value(below);
+    return ladder.choice(up ? below + 1 : below);
 }
 
 // Whether the outputs can be computed at all. Every input of an output (a typed value, a result of the
