@@ -16,6 +16,8 @@
 
 namespace {
 
+using velandra::testing::printedNames;
+
 using nlohmann::json;
 
 json runJson(const std::string& arguments)
@@ -159,17 +161,6 @@ TEST(CliParts, EveryResistorOfTheStageIsListed)
     const ProcessRun plain = runCalc("linearizzato --serie E24 --tolleranza 1");
     EXPECT_NE(plain.out.find("\nR1=24 kohm (+0.00 %), 2 pezzi (R1a, R1b)\nRo=1 kohm (+0.00 %)\n"), std::string::npos)
         << plain.out;
-}
-
-// The names the netlist prints, in its order.
-std::vector<std::string> printedNames(const std::string& netlist)
-{
-    std::vector<std::string> names;
-    std::istringstream lines(netlist);
-    for (std::string line; std::getline(lines, line);)
-        if (line.starts_with("let "))
-            names.push_back(line.substr(4, line.find(' ', 4) - 4));
-    return names;
 }
 
 // A script that reads vo_0 or vo_dr finds it whatever options the netlist was written with; a band adds its ends.

@@ -23,18 +23,8 @@
 namespace velandra::standard {
 namespace {
 
+using testing::printedNames;
 using testing::stageOf;
-
-// The names the netlist prints, in its order.
-std::vector<std::string> printed(const std::string& netlist)
-{
-    std::vector<std::string> names;
-    std::istringstream lines(netlist);
-    for (std::string line; std::getline(lines, line);)
-        if (line.starts_with("let "))
-            names.push_back(line.substr(4, line.find(' ', 4) - 4));
-    return names;
-}
 
 // Today's names, which scripts read: one list per calculator, the measures of its stage at the nominal values.
 const std::map<std::string, std::vector<std::string>>& measureNames()
@@ -96,7 +86,7 @@ TEST(NetlistMeasures, SameNamesWhateverTheOptions)
             if (c.band)
                 for (const std::string& name : bandNames(id))
                     expected.push_back(name);
-            EXPECT_EQ(printed(report.netlist), expected);
+            EXPECT_EQ(printedNames(report.netlist), expected);
         }
     }
     // The inverting stage adds its own output to the bridge's.
@@ -104,7 +94,7 @@ TEST(NetlistMeasures, SameNamesWhateverTheOptions)
     options.fullScale = 5;
     const RealPartsReport report =
         realParts(testing::calculatorNamed("linearizzato"), testing::pressOf("linearizzato"), options);
-    EXPECT_EQ(printed(report.netlist),
+    EXPECT_EQ(printedNames(report.netlist),
               (std::vector<std::string>{"vo_ro", "vo_dr", "vo_dr_mv", "i_ma", "vout_dr", "vo_dr_mv_min", "vo_dr_mv_max",
                                         "i_ma_min", "i_ma_max", "vout_dr_min", "vout_dr_max"}));
 }

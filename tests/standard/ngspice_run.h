@@ -15,6 +15,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <stdlib.h> // mkdtemp
 
@@ -134,5 +135,16 @@ inline Run runIdeal(const fs::path& ngspice, const std::string& netlist, const s
         if (!path)                                                                                                     \
             GTEST_SKIP() << "ngspice not installed";                                                                   \
     } while (false)
+
+// The names a netlist prints, in its order.
+inline std::vector<std::string> printedNames(const std::string& netlist)
+{
+    std::vector<std::string> names;
+    std::istringstream lines(netlist);
+    for (std::string line; std::getline(lines, line);)
+        if (line.starts_with("let "))
+            names.push_back(line.substr(4, line.find(' ', 4) - 4));
+    return names;
+}
 
 } // namespace velandra::testing
