@@ -1491,6 +1491,17 @@ private slots:
     }
 
     // Escape closes the view, wherever the focus is in it.
+    // The voltage stage needs its reference E built as well as its resistors: the view says so and at what value.
+    void referenceVoltageShown()
+    {
+        OpenWindow window(1);
+        QVERIFY(window.ready());
+        ui::RealPartsView* view = window.open();
+        QVERIFY(view);
+        const QString notes = in<QLabel>(view, QStringLiteral("notes"))->text();
+        QVERIFY2(notes.contains(QStringLiteral("E = 0.2544 V: tensione di riferimento da fornire")), qPrintable(notes));
+    }
+
     void escapeCloses()
     {
         OpenWindow window(1);

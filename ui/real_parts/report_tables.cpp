@@ -322,6 +322,12 @@ QStringList reportNotes(const standard::RealPartsReport& report, const QString& 
 {
     const std::string symbol = decimal.toStdString();
     QStringList notes;
+    // A voltage the stage needs besides its parts, such as the reference E, is something to build too.
+    for (const standard::Voltage& voltage : report.design.voltages)
+        notes << QStringLiteral("%1 = %2 %3: %4%5.")
+                     .arg(utf8(voltage.name), resultText(voltage.value, decimal), utf8(voltage.unit),
+                          utf8(voltage.description),
+                          report.options.tolerance ? QStringLiteral(", esatta nella banda di tolleranza") : QString());
     for (const std::string& note : standard::designNotes(report.design, symbol))
         notes << withDeltaR(utf8(note));
     if (report.inverting) {
