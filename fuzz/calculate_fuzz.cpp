@@ -7,10 +7,10 @@
 
 #include "core/calculate.h"
 #include "core/calculators.h"
-#include "core/calculators/corrente.h"
-#include "core/calculators/linearizzato.h"
-#include "core/calculators/ponte.h"
-#include "core/calculators/tensione.h"
+#include "core/calculators/corrente/corrente.h"
+#include "core/calculators/linearizzato/linearizzato.h"
+#include "core/calculators/ponte/ponte.h"
+#include "core/calculators/tensione/tensione.h"
 
 #include <cstdint>
 #include <cstdlib>
