@@ -15,33 +15,11 @@
 #include <sstream>
 #include <string>
 
+#include "tests/support/scratch_folder.h"
+
 namespace velandra::circuit::testing {
 
 namespace fs = std::filesystem;
-
-// A new folder under the system's temporary folder, made by mkdtemp and removed with what it holds.
-class PrivateFolder {
-public:
-    PrivateFolder()
-    {
-        std::string pattern = (fs::temp_directory_path() / "velandra-circuit-XXXXXX").string();
-        if (!mkdtemp(pattern.data()))
-            throw std::runtime_error("mkdtemp failed");
-        path_ = pattern;
-    }
-    ~PrivateFolder()
-    {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    PrivateFolder(const PrivateFolder&) = delete;
-    PrivateFolder& operator=(const PrivateFolder&) = delete;
-
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
 
 inline std::optional<fs::path> findNgspice()
 {
@@ -64,7 +42,7 @@ struct Run {
 
 inline Run runNgspice(const fs::path& ngspice, const std::string& deck)
 {
-    const PrivateFolder folder;
+    const velandra::testing::ScratchFolder folder;
     const fs::path file = folder.path() / "deck.cir";
     std::ofstream(file) << deck;
     const std::string command =

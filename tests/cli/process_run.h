@@ -1,6 +1,8 @@
 #pragma once
 // velandra-calc run as a real process through the shell, with its exit code, stdout and stderr.
 
+#include "tests/support/scratch_folder.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -15,29 +17,7 @@
 
 namespace {
 
-// A folder of this test's own, under TMPDIR with a name nobody can guess, removed with everything in it.
-class ScratchFolder {
-public:
-    ScratchFolder()
-    {
-        std::string name = (std::filesystem::temp_directory_path() / "velandra-test-XXXXXX").string();
-        if (::mkdtemp(name.data()) == nullptr)
-            throw std::filesystem::filesystem_error("mkdtemp", name, std::error_code(errno, std::generic_category()));
-        path_ = name;
-    }
-    ~ScratchFolder()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
+using velandra::testing::ScratchFolder;
 
 struct ProcessRun {
     int exitCode = -1;

@@ -1,6 +1,8 @@
 #pragma once
 // Runs a netlist through ngspice in batch mode and reads back its .meas and print lines.
 
+#include "tests/support/scratch_folder.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -45,39 +47,10 @@ struct Run {
     std::string stdoutText;
 };
 
-// A folder only this process can enter, made with a name nobody can guess beforehand, removed with all it holds.
-class PrivateFolder {
-public:
-    PrivateFolder()
-    {
-        std::string pattern = (fs::temp_directory_path() / "velandra-test-XXXXXX").string();
-        if (mkdtemp(pattern.data()))
-            path_ = pattern;
-    }
-    ~PrivateFolder()
-    {
-        std::error_code ec;
-        if (!path_.empty())
-            fs::remove_all(path_, ec);
-    }
-    PrivateFolder(const PrivateFolder&) = delete;
-    PrivateFolder& operator=(const PrivateFolder&) = delete;
-
-    bool made() const { return !path_.empty(); }
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
-
 inline Run runNgspice(const fs::path& ngspice, const std::string& netlist, const std::string& tag)
 {
     Run run;
-    const PrivateFolder folder;
-    if (!folder.made()) {
-        ADD_FAILURE() << "no private temporary folder: " << std::strerror(errno);
-        return run;
-    }
+    const ScratchFolder folder;
     std::string name = tag + ".cir";
     std::replace(name.begin(), name.end(), '/', '_');
     const fs::path file = folder.path() / name;
